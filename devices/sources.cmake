@@ -1,0 +1,2 @@
+target_sources(norva_objects PRIVATE
+  ${PROJECT_SOURCE_DIR}/devices/stubs.cpp)

@@ -1,0 +1,25 @@
+#include "host/atom_text.h"
+
+#include <cstdio>
+
+namespace host {
+
+std::string atom_str(const c74::min::atom& a) {
+    if (a.is_float()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", a.as_float());
+        return buffer;
+    }
+    return a.as_text();
+}
+
+std::string atoms_to_text(const c74::min::atoms& args) {
+    std::string text;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) text += ' ';
+        text += atom_str(args[i]);
+    }
+    return text;
+}
+
+} // namespace host

@@ -1,0 +1,12 @@
+#pragma once
+#include "midi/backend.h"
+
+#include <memory>
+
+namespace midi {
+
+// The process's MIDI system. Until one is chosen it is the do-nothing backend (no ports).
+void set_system(std::shared_ptr<backend::system> system);
+std::shared_ptr<backend::system> current_system();
+
+} // namespace midi

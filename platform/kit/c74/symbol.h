@@ -1,0 +1,26 @@
+#pragma once
+// Interned text: two symbols with the same text share one string for the life of the process.
+#include <string>
+#include <string_view>
+
+namespace c74::min {
+
+class symbol {
+public:
+    symbol();
+    symbol(const char* text);
+    symbol(std::string_view text);
+    symbol(const std::string& text);
+
+    const std::string& str() const { return *m_text; }
+    const char* c_str() const { return m_text->c_str(); }
+    operator const std::string&() const { return *m_text; }
+    bool empty() const { return m_text->empty(); }
+
+    bool operator==(const symbol& other) const { return m_text == other.m_text; }
+
+private:
+    const std::string* m_text;
+};
+
+} // namespace c74::min

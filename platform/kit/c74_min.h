@@ -1,0 +1,13 @@
+#pragma once
+// The kit: the subset of the Min-API that our object uses, in the same shape.
+#include "c74/atom.h"
+#include "c74/attribute.h"
+#include "c74/external.h"
+#include "c74/host_services.h"
+#include "c74/logger.h"
+#include "c74/message.h"
+#include "c74/object_base.h"
+#include "c74/ports.h"
+#include "c74/queue.h"
+#include "c74/symbol.h"
+#include "c74/timer.h"

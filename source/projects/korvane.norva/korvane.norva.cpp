@@ -1,0 +1,31 @@
+// korvane.norva: construction, teardown and the entry point. The external's name comes from this
+// file's name.
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include "host/atom_text.h"
+
+// Plain box arguments are accepted and ignored; attribute arguments are applied by the kit after
+// this constructor. Nothing is opened, sent or started here.
+norva::norva(const atoms&) {}
+
+norva::~norva() {
+    // Stop every tick and drain first, without the work lock: a tick waiting for the lock must be
+    // able to finish before we wait for it.
+    m_poll_timer.stop();
+    m_send_timer.stop();
+    m_connect_timer.stop();
+    m_drain.unset();
+
+    std::lock_guard lock{work_mutex()};
+    m_observer.reset(); // no hot-plug callback from now on
+    close_all();
+    // The aux port goes quietly: no status message while the patch closes.
+    m_aux_in.reset();
+    m_aux_out.reset();
+    m_aux_name.clear();
+}
+
+std::string norva::atom_str(const atom& a) { return host::atom_str(a); }
+std::string norva::atoms_to_text(const atoms& args) { return host::atoms_to_text(args); }
+
+MIN_EXTERNAL(norva);

@@ -1,0 +1,349 @@
+#pragma once
+// korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
+// The class reads as its declarations; the operations live in the folder of their subsystem.
+#include "c74_min.h"
+#include "midi/midi.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace c74::min;
+
+class norva : public object<norva> {
+public:
+    MIN_DESCRIPTION{"Korvane Norva: direct OS MIDI (libremidi) + multi-device Norva detection/display."};
+    MIN_TAGS{"midi"};
+    MIN_AUTHOR{"Korvane"};
+    MIN_RELATED{"midiin, midiout, sysexin, sysexout"};
+
+    // One open device: an output and an input of the same name. `in` is released before `out`.
+    struct vdev {
+        std::unique_ptr<midi::midi_out> out;
+        std::unique_ptr<midi::midi_in> in;
+        std::string name;
+        std::string code;
+        std::int32_t fw_major = -1;
+        std::int32_t fw_minor = -1;
+        std::int32_t fw_patch = -1;
+        bool is_v2 = false;
+        std::int32_t cjk_tier = -1;
+        bool hosted = true;
+        bool probe_outstanding = false;
+        std::int32_t missed_probes = 0;
+        std::int32_t connect_bursts = 0;
+        std::int32_t fw_build = -1;
+    };
+
+    // A message received on a library thread, waiting for the drain. device -100 is the aux port.
+    struct inmsg {
+        std::int32_t device = 0;
+        std::uint32_t generation = 0;
+        std::vector<int> bytes;
+    };
+
+    // A message waiting in the output queue; kind 0 is never coalesced.
+    struct outmsg {
+        std::int32_t device = 0;
+        std::vector<std::uint8_t> bytes;
+        char kind = 0;
+    };
+
+    static constexpr std::int32_t aux_device = -100;
+    static constexpr std::uint32_t never_stale = 0xFFFFFFFFu;
+
+    inlet<> input{this, "(messages) ports / bang / scan / prev|cur|next <text> / set_version"};
+
+    outlet<> sysex_output{this, "received SysEx as a list of ints (raw)"};
+    outlet<> status_output{this, "status: pellan / norvas / auto / identity / connected"};
+    outlet<> midi_output{this, "incoming non-SysEx MIDI (Pellan control: notes/CC) as a list of ints"};
+
+    attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"}};
+
+    attribute<int> pace_cjk{this, "pace_cjk", 250,
+                            description{"ms after a V2 Unicode message for firmware BELOW the fastrx threshold "
+                                        "(old RX path drops frames mid-render)"}};
+
+    attribute<int> pace_cjk_fast{this, "pace_cjk_fast", 20,
+                                 description{"minimum ms after a V2 Unicode message for firmware at/above the "
+                                             "fastrx threshold (display refresh cadence is 14ms)"}};
+
+    attribute<int> pace_byte{
+        this, "pace_byte", 5,
+        description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"}};
+
+    attribute<bool> probe_ports{this, "probe_ports", true,
+                                description{"Open factory-named iConnectivity host ports (PlayAUDIO...) and "
+                                            "identity-probe them for Pellans (1 = default). 0 = name-matched "
+                                            "ports only."}};
+
+    attribute<int> poll{this, "poll", 1000,
+                        description{"ms between plug-and-play timer ticks (0 = off; minimum 100 — values 1-99 "
+                                    "are clamped to 1000)."},
+                        setter{MIN_FUNCTION { return poll_setting(args); }}};
+
+    attribute<bool> probe_direct{this, "probe_direct", false,
+                             description{"Also send the liveness heartbeat (Identity Request every ~5 s) to "
+                                         "directly attached Pellans (0 = default: host-port and network devices "
+                                         "only)."}};
+
+    attribute<int> sweep_ticks{this, "sweep_ticks", 30,
+                           description{"Poll ticks between unconditional port-list enumeration sweeps, insurance "
+                                       "against a missed hot-plug notification (30 = default, ~30 s at poll "
+                                       "1000; 0 = never, rely on hot-plug notifications only)."},
+                           setter{MIN_FUNCTION { return sweep_ticks_setting(args); }}};
+
+    // Port lists out of the status outlet.
+    message<> ports{this, "ports", "List available MIDI input and output ports.",
+                    MIN_FUNCTION { list_ports(); return {}; }};
+
+    // The connect command.
+    message<> bang{this, "bang", "Auto-connect every Norva port, handshake each, and start plug-and-play polling.",
+                   MIN_FUNCTION { connect_command(); return {}; }};
+
+    // Same as bang.
+    message<> autoconnect{this, "autoconnect", "Same as bang.", MIN_FUNCTION { return bang(args, inlet); }};
+
+    // Same as bang, under the name the host application's scan uses.
+    message<> refresh{this, "refresh", "Alias for autoconnect — HostMain's deferred hardware scan sends this.",
+                      MIN_FUNCTION { return bang(args, inlet); }};
+
+    // Accepted and ignored.
+    message<> set_debug{this, "set_debug", "Accepted for broadcast compatibility (no-op).",
+                        MIN_FUNCTION { return {}; }};
+
+    // Accepted and ignored.
+    message<> suppress_list_playback{this, "suppress_list_playback",
+                                     "Legacy zpr_m4l message — accepted for compatibility (no-op).",
+                                     MIN_FUNCTION { return {}; }};
+
+    // Identity Request to every open device.
+    message<> scan{this, "scan", "Re-send Identity Request to all connected devices.",
+                   MIN_FUNCTION { scan_devices(); return {}; }};
+
+    // The four counts, changed or not.
+    message<> counts{this, "counts",
+                     "Re-broadcast current device counts (for late-loading UIs; HostMain sends this on HostUI "
+                     "ready).",
+                     MIN_FUNCTION { update_counts(true); return {}; }};
+
+    // The build stamp.
+    message<> version{this, "version", "Post the external's build stamp to the Max console.",
+                      MIN_FUNCTION { post_version(); return {}; }};
+
+    // Connection diagnostics.
+    message<> status{this, "status", "Post connection diagnostics to the Max console.",
+                     MIN_FUNCTION { post_status(); return {}; }};
+
+    // A connect burst to every display now.
+    message<> connect{this, "connect", "Re-send the connect handshake to all Floor Norvas.",
+                      MIN_FUNCTION { connect_all(); return {}; }};
+
+    // Titles a, b and c.
+    message<> showPrevSong{this, "showPrevSong", "Show previous song on all Floor Norvas.",
+                           MIN_FUNCTION { show_song('a', atoms_to_text(args)); return {}; }};
+
+    message<> showSelectedSong{this, "showSelectedSong", "Show current song on all Floor Norvas.",
+                               MIN_FUNCTION { show_song('b', atoms_to_text(args)); return {}; }};
+
+    message<> showNextSong{this, "showNextSong", "Show next song on all Floor Norvas.",
+                           MIN_FUNCTION { show_song('c', atoms_to_text(args)); return {}; }};
+
+    message<> prev{this, "prev", "Alias for showPrevSong.", MIN_FUNCTION { return showPrevSong(args, inlet); }};
+
+    message<> cur{this, "cur", "Alias for showSelectedSong.",
+                  MIN_FUNCTION { return showSelectedSong(args, inlet); }};
+
+    message<> next{this, "next", "Alias for showNextSong.", MIN_FUNCTION { return showNextSong(args, inlet); }};
+
+    // <prefix> <body>: loop, tempo, titles, flash or any legacy prefix.
+    message<> sendNorvaMessage{this, "sendNorvaMessage",
+                               "Send <prefix> <body> to all Floor Norvas (l=loop, t=tempo, a/b/c=song).",
+                               MIN_FUNCTION { send_norva_message(args); return {}; }};
+
+    // MIDI Start or Stop, straight to every display.
+    message<> transport_playing{this, "transport_playing",
+                                "Send MIDI transport Start (1) / Stop (0) to all Floor Norvas.",
+                                MIN_FUNCTION { send_transport(args); return {}; }};
+
+    // Long-stop resume: RES on every display.
+    message<> lsr{this, "lsr", "Long-stop resume reached — show RES on all Floor Norvas.",
+                  MIN_FUNCTION { broadcast_legacy('r', "1"); return {}; }};
+
+    // Launch acknowledgment.
+    message<> flash{this, "flash", "Flash the selected song title on all Floor Norvas (launch acknowledgment).",
+                    MIN_FUNCTION { broadcast_flash(); return {}; }};
+
+    message<> f{this, "f", "Alias for flash.", MIN_FUNCTION { return flash(args, inlet); }};
+
+    // Host version text for the handshake.
+    message<> set_version{this, "set_version", "Set the host version string for the handshake.",
+                          MIN_FUNCTION { m_host_version = atoms_to_text(args); return {}; }};
+
+    // Version named in the legacy update notice.
+    message<> fw_latest{this, "fw_latest",
+                        "Firmware version named in the UPDATE FIRMWARE fallback shown on legacy Floor Norvas "
+                        "(default 2.0.1). Usage: fw_latest 2.0.1",
+                        MIN_FUNCTION { set_fw_latest(args); return {}; }};
+
+    // Raw bytes to every open device, through the output queue.
+    message<> sysex{this, "sysex", "Send raw MIDI/SysEx bytes to all connected devices.",
+                    MIN_FUNCTION { send_sysex(args); return {}; }};
+
+    // ---- device registry
+    std::vector<std::unique_ptr<vdev>> m_devices;
+    std::uint32_t m_generation = 0;
+
+    // ---- settings set by messages, and the remembered titles
+    std::string m_host_version = "KIV PRO 3.0.0";
+    std::string m_fw_latest = "2.0.1";
+    std::string m_prev_title;
+    std::string m_cur_title;
+    std::string m_next_title;
+
+    // ---- plug-and-play monitoring
+    std::unique_ptr<midi::observer> m_observer;
+    std::string m_port_snapshot;
+    bool m_polling = false;
+    std::atomic<bool> m_ports_dirty{false};
+    std::int32_t m_sweep_count = 0;
+    std::int32_t m_heartbeat_count = 0;
+    timer<> m_poll_timer{this, MIN_FUNCTION { poll_tick(); return {}; }};
+
+    // ---- device counts: Floor Norva, zumi, varnel duo, all records
+    std::array<std::int32_t, 4> m_last_counts{-1, -1, -1, -1};
+
+    // ---- output queue
+    std::deque<outmsg> m_outq;
+    bool m_send_armed = false;
+    // When the gap of the last message of a drained run has passed (scheduler clock, ms).
+    double m_send_quiet_at = 0;
+    std::array<std::int32_t, 3> m_fastrx_fw{1, 9, 4};
+
+    // Firmware from which the fixed receive path makes pace_cjk unnecessary.
+    message<> fastrx_fw{this, "fastrx_fw",
+                        "Minimum firmware version with the fixed RX path (skips pace_cjk). Usage: fastrx_fw 2.1.0",
+                        MIN_FUNCTION { set_fastrx_fw(args); return {}; }};
+
+    timer<> m_send_timer{this, MIN_FUNCTION { send_step(); return {}; }};
+
+    // ---- connect handshake
+    std::vector<std::int32_t> m_connect_pending;
+    timer<> m_connect_timer{this, MIN_FUNCTION { connect_tick(); return {}; }};
+
+    // ---- auxiliary port
+    std::unique_ptr<midi::midi_in> m_aux_in;
+    std::unique_ptr<midi::midi_out> m_aux_out;
+    std::string m_aux_name;
+
+    // Opens a raw port pair by name.
+    message<> aux_open{this, "aux_open",
+                       "Open an auxiliary MIDI port by name for raw SysEx I/O (incoming bytes emitted as aux_rx "
+                       "on the status outlet).",
+                       MIN_FUNCTION { open_aux(args); return {}; }};
+
+    // Raw bytes out of the auxiliary port, at once.
+    message<> aux_send{this, "aux_send", "Send raw MIDI/SysEx bytes to the auxiliary port.",
+                       MIN_FUNCTION { send_aux(args); return {}; }};
+
+    message<> aux_close{this, "aux_close", "Close the auxiliary MIDI port.", MIN_FUNCTION { close_aux(); return {}; }};
+
+    // ---- inbound hand-over from the library threads
+    std::mutex m_in_mutex;
+    std::vector<inmsg> m_inbox;
+    queue<> m_drain{this, MIN_FUNCTION { drain(); return {}; }};
+
+    explicit norva(const atoms& args = {});
+    ~norva() override;
+
+    // ---- settings (source/projects/korvane.norva/settings.cpp)
+    atoms poll_setting(const atoms& args);
+    static atoms sweep_ticks_setting(const atoms& args);
+    void set_fw_latest(const atoms& args);
+    void set_fastrx_fw(const atoms& args);
+
+    // ---- port classification (connection/port_classification.h)
+    static bool is_pellan(std::string_view name);
+    static bool is_probe_candidate(std::string_view name);
+    template <class Port>
+    bool port_is_candidate(const Port& port) const;
+    template <class Port>
+    static bool port_is_direct_pellan(const Port& port);
+
+    // ---- auto-connect (connection/auto_connect.cpp)
+    void connect_command();
+    void auto_connect();
+    void scan_devices();
+
+    // ---- plug-and-play monitoring (connection/monitoring.cpp)
+    void start_monitoring();
+    void ensure_observer();
+    std::string snapshot();
+    void poll_tick();
+    void liveness_probe();
+
+    // ---- device counts (connection/device_counts.cpp)
+    void update_counts(bool force);
+
+    // ---- device registry (devices/registry.cpp)
+    int open_device(const midi::output_port& output, const midi::input_port& input);
+    void close_all();
+    bool valid_device(std::int32_t device) const {
+        return device >= 0 && device < static_cast<std::int32_t>(m_devices.size());
+    }
+
+    // ---- inbound routing (devices/inbound.cpp)
+    void handle_incoming(int device, const midi::message& message, std::uint32_t generation);
+    void drain();
+
+    // ---- identity (devices/identity.cpp)
+    void parse_identity(int device, const std::vector<int>& bytes);
+
+    // ---- connect handshake (devices/handshake.cpp)
+    void schedule_connect_bursts(int device);
+    void do_connect_burst(int device);
+    void connect_all();
+    void connect_tick();
+
+    // ---- frames (display/frames.cpp)
+    static std::vector<std::uint8_t> encode7bit(std::string_view text);
+    static std::vector<std::uint8_t> build_legacy(char prefix, std::string_view text);
+    static std::vector<std::uint8_t> build_v2(std::uint8_t prefix, std::string_view text);
+    std::vector<std::uint8_t> build_for(bool is_v2, char prefix, std::string_view text) const;
+
+    // ---- output queue (display/output_queue.cpp)
+    void queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind);
+    void send_step();
+    std::int32_t gap_after(const outmsg& m) const;
+
+    // ---- display commands (display/display_commands.cpp)
+    void show_song(char prefix, const std::string& text);
+    void broadcast_legacy(char prefix, const std::string& text);
+    void broadcast_flash();
+    void send_norva_message(const atoms& args);
+    void send_transport(const atoms& args);
+    void send_sysex(const atoms& args);
+    bool is_display(std::int32_t device) const { return valid_device(device) && m_devices[device]->code == "KF"; }
+
+    // ---- auxiliary port (auxport/aux_port.cpp)
+    void open_aux(const atoms& args);
+    void send_aux(const atoms& args);
+    void close_aux();
+
+    // ---- diagnostics (source/projects/korvane.norva/diagnostics.cpp)
+    void post_version();
+    void post_status();
+    void list_ports();
+
+    // ---- argument text (host/atom_text.h)
+    static std::string atom_str(const atom& a);
+    static std::string atoms_to_text(const atoms& args);
+};
+
+#include "connection/port_classification.h"
