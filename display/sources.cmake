@@ -1,2 +1,7 @@
 target_sources(norva_objects PRIVATE
-  ${PROJECT_SOURCE_DIR}/display/stubs.cpp)
+  ${PROJECT_SOURCE_DIR}/display/text.cpp
+  ${PROJECT_SOURCE_DIR}/display/frames.cpp
+  ${PROJECT_SOURCE_DIR}/display/frame_members.cpp
+  ${PROJECT_SOURCE_DIR}/display/pacing.cpp
+  ${PROJECT_SOURCE_DIR}/display/output_queue.cpp
+  ${PROJECT_SOURCE_DIR}/display/display_commands.cpp)

@@ -1,0 +1,60 @@
+// One queue for every device, released one message per send-timer run with a gap after each.
+#include "display/pacing.h"
+#include "host/clock.h"
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include <algorithm>
+#include <exception>
+
+void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind) {
+    if (!valid_device(device) || bytes.empty()) return;
+    // A newer title replaces one still waiting for the same display and slot.
+    if (kind != 0)
+        std::erase_if(m_outq, [&](const outmsg& m) { return m.device == device && m.kind == kind; });
+    m_outq.push_back(outmsg{device, bytes, kind});
+    if (m_send_armed) return; // the running cycle reaches it
+    m_send_armed = true;
+    // An idle queue still owes the display the gap of the last message it sent.
+    m_send_timer.delay(std::max(0.0, m_send_quiet_at - ::host::now_ms()));
+}
+
+void norva::send_step() {
+    if (m_outq.empty()) {
+        m_send_armed = false;
+        return;
+    }
+    const outmsg m = std::move(m_outq.front());
+    m_outq.pop_front();
+
+    if (valid_device(m.device) && m_devices[m.device]->out) {
+        try {
+            m_devices[m.device]->out->send_message(m.bytes.data(), m.bytes.size());
+        } catch (const std::exception& e) {
+            cerr << "send failed: " << e.what() << endl;
+        }
+    }
+
+    const std::int32_t gap = gap_after(m);
+    m_send_quiet_at = ::host::now_ms() + gap;
+    if (m_outq.empty()) {
+        m_send_armed = false;
+        return;
+    }
+    m_send_timer.delay(static_cast<double>(gap));
+}
+
+std::int32_t norva::gap_after(const outmsg& m) const {
+    display::pacing_settings settings;
+    settings.pace = pace;
+    settings.pace_cjk = pace_cjk;
+    settings.pace_cjk_fast = pace_cjk_fast;
+    settings.pace_byte = pace_byte;
+    settings.fastrx_fw = m_fastrx_fw;
+
+    std::optional<display::firmware_version> firmware;
+    if (valid_device(m.device)) {
+        const vdev& d = *m_devices[m.device];
+        firmware = display::firmware_version{d.fw_major, d.fw_minor, d.fw_patch};
+    }
+    return display::gap_after(m.bytes, firmware, settings);
+}
