@@ -33,10 +33,12 @@ public:
 
     // Runs the setter (if any) and stores the result; on the main thread, under the work lock.
     void set(const atoms& args);
+    // From another thread: applied later on the main thread, the latest value winning.
+    void set_later(const atoms& args);
 
 protected:
     virtual void store(const atom& value) = 0;
-    void apply(const description& d) { m_description = d.text; }
+    void apply(const c74::min::description& d) { m_description = d.text; }
     void apply(const setter& s) { m_setter = s.action; }
 
     object_base* m_owner;
@@ -45,6 +47,9 @@ private:
     std::string m_name;
     std::string m_description;
     function m_setter;
+    std::mutex m_pending_mutex;
+    atoms m_pending;
+    bool m_pending_scheduled = false;
 };
 
 template <class T>

@@ -32,8 +32,11 @@ public:
     // deferred there: messages in arrival order, attributes with the latest value winning.
     void dispatch(const symbol& selector, const atoms& args);
 
-    // The one lock around every handler, setter, tick and queue run of this object.
-    std::recursive_mutex& work_mutex() const { return m_work; }
+    // The one lock around every handler, setter, tick and queue run of this object. It is shared
+    // with the object's timers and queue, so that a tick that starts as the object goes can still
+    // take it safely and find that it has nothing to do.
+    std::recursive_mutex& work_mutex() const { return *m_work; }
+    std::shared_ptr<std::recursive_mutex> shared_work_mutex() const { return m_work; }
 
     const std::vector<inlet_base*>& inlets() const { return m_inlets; }
     const std::vector<outlet_base*>& outlets() const { return m_outlets; }
@@ -59,7 +62,7 @@ private:
     void dispatch_now(const symbol& selector, const atoms& args);
 
     std::string m_class_name;
-    mutable std::recursive_mutex m_work;
+    std::shared_ptr<std::recursive_mutex> m_work;
     std::shared_ptr<std::atomic<bool>> m_alive;
     std::vector<inlet_base*> m_inlets;
     std::vector<outlet_base*> m_outlets;

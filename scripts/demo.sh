@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the object and norva-host, then runs the demo script on the built-in default rig,
+# drawing the simulated displays. Extra arguments go to norva-host.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+cmake --preset default -S "$root" >/dev/null
+cmake --build --preset default -j"$(nproc)" --target norva-host korvane.norva
+exec "$root/build/default/apps/norva-host/norva-host" --script "$root/examples/scripts/demo.norva" --show "$@"

@@ -1,0 +1,105 @@
+// Message arguments as text, the poll and sweep_ticks setters and the settings messages.
+#include "tests/support/fixture.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string version_text(const std::array<std::int32_t, 3>& v) {
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]);
+}
+
+struct setting_case {
+    const char* line;
+    std::function<std::string(const norva&)> read;
+    std::string stored;
+    std::vector<std::string> console; // "warning: ..." / "post: ..."
+};
+
+std::string kind_prefix(c74::min::line_kind kind) {
+    switch (kind) {
+    case c74::min::line_kind::post: return "post: ";
+    case c74::min::line_kind::warning: return "warning: ";
+    case c74::min::line_kind::error: return "error: ";
+    }
+    return {};
+}
+
+const auto poll = [](const norva& n) { return std::to_string(n.poll.get()); };
+const auto sweep = [](const norva& n) { return std::to_string(n.sweep_ticks.get()); };
+const auto fastrx = [](const norva& n) { return version_text(n.m_fastrx_fw); };
+const auto latest = [](const norva& n) { return n.m_fw_latest; };
+const auto host_version = [](const norva& n) { return n.m_host_version; };
+
+std::string boolean_warning(int v) {
+    return "warning: poll " + std::to_string(v) +
+           " looks like a boolean — poll is an interval in ms (1000 = default cadence, 0 = off). Using 1000.";
+}
+
+TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
+    const setting_case cases[] = {
+        {"poll 1", poll, "1000", {boolean_warning(1)}},
+        {"poll 99", poll, "1000", {boolean_warning(99)}},
+        {"poll 100", poll, "100", {}},
+        {"poll 0", poll, "0", {}},
+        {"poll -5", poll, "-5", {}},
+        {"poll 50.7", poll, "1000", {boolean_warning(50)}},
+        {"sweep_ticks -3", sweep, "0", {}},
+        {"sweep_ticks 0", sweep, "0", {}},
+        {"sweep_ticks 45", sweep, "45", {}},
+        {"fastrx_fw 2.1.0", fastrx, "2.1.0", {"post: fastrx firmware threshold: 2.1.0"}},
+        {"fastrx_fw 2", fastrx, "2.0.0", {"post: fastrx firmware threshold: 2.0.0"}},
+        {"fastrx_fw 2.1", fastrx, "2.1.0", {"post: fastrx firmware threshold: 2.1.0"}},
+        {"fastrx_fw 2.x", fastrx, "2.0.0", {"post: fastrx firmware threshold: 2.0.0"}},
+        {"fastrx_fw -1.9.4 ignored", fastrx, "-1.9.4", {"post: fastrx firmware threshold: -1.9.4"}},
+        {"fastrx_fw abc", fastrx, "1.9.4", {}},
+        {"fastrx_fw", fastrx, "1.9.4", {}},
+        {"fw_latest 2.0.1", latest, "2.0.1", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2.0.1"}},
+        {"fw_latest 2.0", latest, "2", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2"}},
+        {"fw_latest 2.1 beta", latest, "2.1 beta", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2.1 beta"}},
+        {"fw_latest", latest, "2.0.1", {}},
+        {"set_version", host_version, "", {}},
+        {"set_version KIV PRO 3.1 beta", host_version, "KIV PRO 3.1 beta", {}},
+        {"set_version 3 2.50 word", host_version, "3 2.5 word", {}},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f;
+        f.send(c.line);
+        EXPECT_EQ(c.read(f.obj()), c.stored) << c.line;
+        std::vector<std::string> console;
+        for (const auto& e : f.console()) console.push_back(kind_prefix(e.kind) + e.text);
+        EXPECT_EQ(console, c.console) << c.line;
+    }
+}
+
+TEST(settings, atom_text_formats_floats_with_g) {
+    using c74::min::atom;
+    EXPECT_EQ(norva::atom_str(atom{2.5}), "2.5");
+    EXPECT_EQ(norva::atom_str(atom{3.0}), "3");
+    EXPECT_EQ(norva::atom_str(atom{2e6}), "2e+06");
+    EXPECT_EQ(norva::atom_str(atom{"word"}), "word");
+    EXPECT_EQ(norva::atoms_to_text({}), "");
+    EXPECT_EQ(norva::atoms_to_text({"My", "Song", 2}), "My Song 2");
+}
+
+TEST(settings, a_poll_box_argument_warns_at_creation_and_starts_at_1000) {
+    support::rig_fixture f{R"({"ports":[]})", "@poll 50 @sweep_ticks -2"};
+    EXPECT_THAT(f.warnings(), ElementsAre(boolean_warning(50).substr(9)));
+    EXPECT_EQ(f.obj().poll, 1000);
+    EXPECT_EQ(f.obj().sweep_ticks, 0);
+}
+
+TEST(settings, changing_poll_starts_and_stops_no_timer) {
+    support::rig_fixture f;
+    f.send("poll 500");
+    EXPECT_FALSE(f.obj().m_poll_timer.running());
+    EXPECT_FALSE(f.obj().m_polling);
+    EXPECT_THAT(f.console(), IsEmpty());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "tests/support/fixture.h"
+
+#include "platform/runtime/message_line.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+extern "C" void ext_main(void* r);
+
+namespace support {
+
+rig_fixture::rig_fixture(const std::string& rig_json, const std::string& box_args)
+    : rig_fixture(sim::parse_rig(rig_json.empty() ? R"({"ports":[]})" : rig_json), box_args) {}
+
+rig_fixture::rig_fixture(sim::rig rig, const std::string& box_args)
+    : m_runtime{std::make_unique<runtime::runtime>(runtime::clock_mode::virtual_time)} {
+    auto& rt = *m_runtime;
+    rt.on_outlet([this](const c74::min::object_base&, std::size_t n, const c74::min::atoms& values) {
+        m_outlets.push_back({now(), n, values, runtime::format_atoms(values)});
+    });
+    rt.on_console([this](const c74::min::object_base&, c74::min::line_kind kind, const std::string& text) {
+        m_console.push_back({now(), kind, text});
+    });
+    sim::scheduler clock;
+    clock.now = [&rt] { return rt.now_ms(); };
+    clock.after = [&rt](double ms, std::function<void()> event) { rt.at(ms, std::move(event)); };
+    m_sim = std::make_shared<sim::system>(std::move(rig), clock);
+    m_sim->on_host_sent = [this](const std::string& port, const sim::bytes& bytes) {
+        m_received[port].push_back({now(), bytes});
+    };
+    midi::set_system(m_sim);
+    start(box_args);
+}
+
+void rig_fixture::start(const std::string& box_args) {
+    ext_main(nullptr);
+    m_box = m_runtime->create_box("korvane.norva " + box_args);
+}
+
+rig_fixture::~rig_fixture() {
+    close_box();
+    midi::set_system(nullptr);
+    m_sim->on_host_sent = nullptr;
+}
+
+norva& rig_fixture::obj() const {
+    if (!m_box) throw std::logic_error{"the box was closed"};
+    return static_cast<norva&>(m_box->object());
+}
+
+void rig_fixture::send(std::string_view line) {
+    auto atoms = runtime::parse_atoms(line);
+    if (atoms.empty()) throw std::invalid_argument{"empty message line"};
+    const auto selector = atoms.front().as_symbol();
+    atoms.erase(atoms.begin());
+    m_box->send(selector, atoms);
+}
+
+void rig_fixture::advance(double ms) { m_runtime->advance(ms); }
+
+double rig_fixture::now() const { return m_runtime->now_ms(); }
+
+void rig_fixture::close_box() { m_box.reset(); }
+
+std::vector<outlet_event> rig_fixture::outlet(std::size_t n) const {
+    std::vector<outlet_event> events;
+    for (const auto& e : m_outlets)
+        if (e.outlet == n) events.push_back(e);
+    return events;
+}
+
+std::vector<std::string> rig_fixture::outlet_lines(std::size_t n) const {
+    std::vector<std::string> lines;
+    for (const auto& e : m_outlets)
+        if (e.outlet == n) lines.push_back(e.text);
+    return lines;
+}
+
+std::vector<std::string> rig_fixture::console_lines(c74::min::line_kind kind) const {
+    std::vector<std::string> lines;
+    for (const auto& e : m_console)
+        if (e.kind == kind) lines.push_back(e.text);
+    return lines;
+}
+
+const std::vector<port_message>& rig_fixture::received(const std::string& port) const {
+    static const std::vector<port_message> none;
+    const auto it = m_received.find(port);
+    return it == m_received.end() ? none : it->second;
+}
+
+std::vector<sim::bytes> rig_fixture::received_bytes(const std::string& port) const {
+    std::vector<sim::bytes> list;
+    for (const auto& m : received(port)) list.push_back(m.bytes);
+    return list;
+}
+
+void rig_fixture::clear() {
+    m_outlets.clear();
+    m_console.clear();
+    m_received.clear();
+}
+
+sim::bytes hex(std::string_view text) {
+    sim::bytes bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const auto end = std::min(text.find(' ', i), text.size());
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(std::string{text.substr(i, end - i)}, nullptr, 16)));
+        i = end;
+    }
+    return bytes;
+}
+
+std::string hex(const sim::bytes& bytes) {
+    std::string text;
+    char pair[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+        if (i > 0) text += ' ';
+        text += pair;
+    }
+    return text;
+}
+
+} // namespace support

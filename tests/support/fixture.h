@@ -1,0 +1,89 @@
+#pragma once
+// An object on the virtual clock with a simulated rig: send messages, advance time, read what came
+// out of the outlets and the console and what each simulated port received.
+//
+//   rig_fixture f{R"({"ports":[{"name":"Floor Norva","device":{"kind":"display"}}]})"};
+//   f.send("bang");
+//   f.advance(2000);
+//   EXPECT_THAT(f.outlet_lines(1), Contains("pellan 1"));
+#include "platform/runtime/runtime.h"
+#include "sim/sim_system.h"
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+struct outlet_event {
+    double at;
+    std::size_t outlet;
+    c74::min::atoms values;
+    std::string text; // the atoms as norva-host prints them, e.g. "identity 0 KF 2 0 1 v2 1 cjk_tier 1"
+};
+
+struct console_event {
+    double at;
+    c74::min::line_kind kind;
+    std::string text;
+};
+
+struct port_message {
+    double at;
+    sim::bytes bytes;
+};
+
+class rig_fixture {
+public:
+    // An empty rig text gives a rig without ports; box_args is the rest of the box text,
+    // e.g. "@poll 500 @probe_ports 0".
+    explicit rig_fixture(const std::string& rig_json = R"({"ports":[]})", const std::string& box_args = "");
+    explicit rig_fixture(sim::rig rig, const std::string& box_args = "");
+    ~rig_fixture();
+
+    norva& obj() const;
+    runtime::runtime& rt() const { return *m_runtime; }
+    sim::system& sim() const { return *m_sim; }
+
+    // One message line in Max syntax ("cur hello world"), run at once on the main thread.
+    void send(std::string_view line);
+    void advance(double ms);
+    double now() const;
+    // Destroys the box, as when the patch closes.
+    void close_box();
+
+    std::vector<outlet_event> outlet(std::size_t n) const;
+    std::vector<std::string> outlet_lines(std::size_t n) const;
+    const std::vector<console_event>& console() const { return m_console; }
+    std::vector<std::string> console_lines(c74::min::line_kind kind) const;
+    std::vector<std::string> posts() const { return console_lines(c74::min::line_kind::post); }
+    std::vector<std::string> warnings() const { return console_lines(c74::min::line_kind::warning); }
+    std::vector<std::string> errors() const { return console_lines(c74::min::line_kind::error); }
+
+    // What the host sent to a port, with the virtual time of each message.
+    const std::vector<port_message>& received(const std::string& port) const;
+    std::vector<sim::bytes> received_bytes(const std::string& port) const;
+
+    // Forget every recorded outlet send, console line and port message.
+    void clear();
+
+private:
+    void start(const std::string& box_args);
+
+    std::unique_ptr<runtime::runtime> m_runtime;
+    std::shared_ptr<sim::system> m_sim;
+    std::unique_ptr<runtime::box> m_box;
+    std::vector<outlet_event> m_outlets;
+    std::vector<console_event> m_console;
+    std::map<std::string, std::vector<port_message>, std::less<>> m_received;
+};
+
+// Bytes from hex text: "F0 7E 7F 06 01 F7".
+sim::bytes hex(std::string_view text);
+// Hex text from bytes, upper case pairs separated by spaces.
+std::string hex(const sim::bytes& bytes);
+
+} // namespace support
