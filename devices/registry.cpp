@@ -1,0 +1,61 @@
+// The device list: grows only by open_device, emptied only as a whole by close_all.
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include <exception>
+#include <memory>
+
+int norva::open_device(const midi::output_port& output, const midi::input_port& input) {
+    try {
+        auto d = std::make_unique<vdev>();
+        d->name = output.port_name;
+        const int index = static_cast<int>(m_devices.size());
+
+        d->out = std::make_unique<midi::midi_out>();
+        d->out->open_port(output, "libremidi output");
+
+        midi::input_configuration config;
+        // Runs on a library thread: carries its own index and generation, reads no record.
+        config.on_message = [this, index, generation = m_generation](midi::message&& message) {
+            handle_incoming(index, message, generation);
+        };
+        config.ignore_sysex = false;
+        config.ignore_timing = true;
+        config.ignore_sensing = true;
+        d->in = std::make_unique<midi::midi_in>(std::move(config));
+        d->in->open_port(input, "libremidi input");
+
+        m_devices.push_back(std::move(d));
+        return index;
+    } catch (const std::exception& e) {
+        // The half-built record is gone by now, and with it whatever it had opened.
+        cerr << "open_device failed: " << e.what() << endl;
+        return -1;
+    }
+}
+
+void norva::close_all() {
+    // First, so that anything the old inputs queued, now or while closing, is stale for the drain.
+    ++m_generation;
+
+    for (auto& d : m_devices) {
+        try {
+            if (d->in) d->in->close_port();
+        } catch (...) {
+        }
+        try {
+            if (d->out) d->out->close_port();
+        } catch (...) {
+        }
+    }
+    while (!m_devices.empty())
+        m_devices.pop_back();
+
+    {
+        std::lock_guard lock{m_in_mutex};
+        m_inbox.clear();
+    }
+    m_outq.clear();
+    m_send_armed = false;
+    m_connect_pending.clear();
+    m_last_counts = {-1, -1, -1, -1};
+}
