@@ -1,0 +1,45 @@
+#pragma once
+// Host directives: script lines beginning with '!' that act on the host and the simulated rig
+// rather than on the object.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+class system;
+}
+
+namespace norva_host {
+
+enum class directive_kind { wait, plug, unplug, silence, revive, reboot, send, show, quit };
+
+struct directive {
+    directive_kind kind = directive_kind::quit;
+    double ms = 0;                   // wait
+    std::string port;                // plug, unplug, silence, revive, reboot, send
+    std::vector<std::uint8_t> bytes; // send
+};
+
+struct directive_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// "!send \"Pellan 2\" 0x90 60 100". Throws directive_error naming what is wrong.
+directive parse_directive(std::string_view line);
+
+// A byte written in decimal (0-255) or 0x-hex (0x00-0xFF). Throws directive_error.
+std::uint8_t parse_byte(std::string_view token);
+
+// "!plug", for messages.
+std::string directive_name(directive_kind kind);
+
+// wait and quit belong to the host's clock and input; every other directive needs the simulator.
+bool needs_simulator(directive_kind kind);
+
+// Applies a rig directive (plug ... send) to the simulator; show returns the drawing, the others
+// an empty text. Throws std::exception from the simulator (an unknown port).
+std::string apply(const directive& d, sim::system& rig);
+
+} // namespace norva_host
