@@ -15,7 +15,7 @@ void attribute_base::set_later(const atoms& args) {
         if (m_pending_scheduled) return; // the run already on its way takes the newest value
         m_pending_scheduled = true;
     }
-    host::current().defer([this, alive = m_owner->alive_token()] {
+    hosting::current().defer([this, alive = m_owner->alive_token()] {
         if (!alive->load()) return;
         atoms latest;
         {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <iostream>
 
-namespace c74::min::host {
+namespace c74::min::hosting {
 namespace {
 
 // Without a host everything runs at once on the calling thread; ticks never come.
@@ -37,4 +37,4 @@ services& current() {
 
 void install(services* s) { g_installed.store(s); }
 
-} // namespace c74::min::host
+} // namespace c74::min::hosting

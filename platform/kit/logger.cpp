@@ -3,7 +3,7 @@
 namespace c74::min {
 
 logger& logger::operator<<(endl_type) {
-    host::current().console(*m_owner, m_kind, m_line.str());
+    hosting::current().console(*m_owner, m_kind, m_line.str());
     m_line.str({});
     m_line.clear();
     return *this;

@@ -48,7 +48,7 @@ attribute_base* object_base::find_attribute(const std::string& name) const {
 }
 
 void object_base::dispatch(const symbol& selector, const atoms& args) {
-    auto& host = host::current();
+    auto& host = hosting::current();
     if (host.on_main_thread()) {
         dispatch_now(selector, args);
         return;

@@ -56,7 +56,7 @@ void queue_base::set() {
         if (!m_state->alive || m_state->pending) return; // coalesces into the run on its way
         m_state->pending = true;
     }
-    host::current().defer([s = m_state] { fire(s); });
+    hosting::current().defer([s = m_state] { fire(s); });
 }
 
 void queue_base::unset() {

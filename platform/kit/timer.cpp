@@ -61,7 +61,7 @@ void timer_base::delay(double ms) {
         generation = ++m_state->generation;
         m_state->pending = true;
     }
-    host::current().schedule(ms, [s = m_state, generation] { fire(s, generation); });
+    hosting::current().schedule(ms, [s = m_state, generation] { fire(s, generation); });
 }
 
 void timer_base::stop() {

@@ -81,7 +81,7 @@ void box::send(const c74::min::symbol& selector, const c74::min::atoms& args) co
 
 runtime::runtime(clock_mode mode) : m_mode{mode}, m_impl{std::make_unique<impl>()} {
     if (m_mode == clock_mode::real) m_impl->scheduler = std::thread{[this] { m_impl->scheduler_loop(); }};
-    c74::min::host::install(this);
+    c74::min::hosting::install(this);
 }
 
 runtime::~runtime() {
@@ -91,7 +91,7 @@ runtime::~runtime() {
     }
     m_impl->scheduler_wakeup.notify_all();
     if (m_impl->scheduler.joinable()) m_impl->scheduler.join();
-    c74::min::host::install(nullptr);
+    c74::min::hosting::install(nullptr);
 }
 
 void runtime::load_module(const std::string& path) {

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<c74::min::object_base> m_object;
 };
 
-class runtime final : public c74::min::host::services {
+class runtime final : public c74::min::hosting::services {
 public:
     using outlet_listener = std::function<void(const c74::min::object_base&, std::size_t, const c74::min::atoms&)>;
     using console_listener =
@@ -79,7 +79,7 @@ public:
     // A task for the main thread, from any thread.
     void post(std::function<void()> task) { defer(std::move(task)); }
 
-    // host::services
+    // hosting::services
     bool on_main_thread() const override;
     void defer(std::function<void()> task) override;
     void schedule(double delay_ms, std::function<void()> tick) override;

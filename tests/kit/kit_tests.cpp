@@ -1,4 +1,5 @@
 // The kit and runtime: timers, the main-thread queue, deferral from other threads, box text.
+#include "platform/runtime/message_line.h"
 #include "platform/runtime/runtime.h"
 #include "tests/kit/probe_object.h"
 

@@ -41,7 +41,7 @@ public:
 
     timer<> ticker{this, MIN_FUNCTION {
                        ++g_record->ticks;
-                       g_record->tick_times.push_back(host::current().now_ms());
+                       g_record->tick_times.push_back(c74::min::hosting::current().now_ms());
                        g_record->threads.push_back(std::this_thread::get_id());
                        if (m_rearm > 0) ticker.delay(m_rearm);
                        return {};

@@ -13,7 +13,7 @@ class object_base;
 
 enum class line_kind { post, warning, error };
 
-namespace host {
+namespace hosting {
 
 class services {
 public:
@@ -35,5 +35,5 @@ public:
 services& current();
 void install(services* s);
 
-} // namespace host
+} // namespace hosting
 } // namespace c74::min
