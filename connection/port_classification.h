@@ -1,13 +1,44 @@
 #pragma once
-// Included at the end of korvane.norva.h: the two classification tests that work on either kind
-// of port.
+// Which MIDI ports belong to the maker's hardware, judged only by the texts the MIDI layer gives
+// for each port. Included at the end of korvane.norva.h; the pure tests below take the names, so
+// they work without an object.
+#include <string_view>
+
+namespace connection {
+
+// The four texts of a port that the tests read; any of them may be empty.
+struct port_names {
+    std::string_view port_name;
+    std::string_view model; // the MIDI layer's device name
+    std::string_view display;
+    std::string_view manufacturer;
+};
 
 template <class Port>
-bool norva::port_is_candidate(const Port&) const {
-    return false;
+port_names names_of(const Port& port) {
+    return {port.port_name, port.device_name, port.display_name, port.manufacturer};
+}
+
+// The name names one of the maker's devices: Pellan controllers, Floor Norva (" fn"), zumi, varnel.
+bool is_pellan(std::string_view name);
+
+// A factory-named port of an iConnectivity host interface (PlayAUDIO12, PA-12, iConnect…, HST…, RPT…).
+bool is_probe_candidate(std::string_view name);
+
+// With probing on, the port name, model or display name is a factory host-port name.
+bool port_is_candidate(bool probe_ports, const port_names& port);
+
+// A device of the maker attached straight to the computer; a host port never is.
+bool port_is_direct_pellan(const port_names& port);
+
+} // namespace connection
+
+template <class Port>
+bool norva::port_is_candidate(const Port& port) const {
+    return connection::port_is_candidate(probe_ports, connection::names_of(port));
 }
 
 template <class Port>
-bool norva::port_is_direct_pellan(const Port&) {
-    return false;
+bool norva::port_is_direct_pellan(const Port& port) {
+    return connection::port_is_direct_pellan(connection::names_of(port));
 }

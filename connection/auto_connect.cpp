@@ -1,0 +1,104 @@
+// The connect command: rebuild the device list from the ports listed right now, pairing each
+// output of the maker's devices (or a factory-named host port) with the input of the same name.
+#include "connection/identity_request.h"
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+void norva::connect_command() {
+    auto_connect();
+    start_monitoring();
+}
+
+void norva::auto_connect() {
+    try {
+        close_all();
+
+        // A throwaway observer without callbacks: the persistent one serves hot-plug only.
+        std::vector<midi::input_port> inputs;
+        std::vector<midi::output_port> outputs;
+        {
+            const midi::observer listing;
+            inputs = listing.get_input_ports();
+            outputs = listing.get_output_ports();
+        }
+
+        std::vector<std::pair<std::string, std::size_t>> input_candidates;
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            if (is_pellan(inputs[i].port_name) || port_is_candidate(inputs[i]))
+                input_candidates.emplace_back(inputs[i].port_name, i);
+
+        int connected = 0;
+        int probed = 0;
+        for (const auto& output : outputs) {
+            const std::string& name = output.port_name;
+            const bool matched = is_pellan(name);
+            if (!matched && !port_is_candidate(output)) continue;
+
+            // Exact bytes only: pairing an output with some other input would cross-wire devices.
+            auto partner = input_candidates.begin();
+            while (partner != input_candidates.end() && partner->first != name)
+                ++partner;
+            if (partner == input_candidates.end()) {
+                cout << "auto-connect: output " << quoted(name)
+                     << " matched but no INPUT with the same name is available — skipping (refusing to "
+                        "cross-wire)"
+                     << endl;
+                continue;
+            }
+            const midi::input_port& input = inputs[partner->second];
+            input_candidates.erase(partner); // each input serves one output
+
+            const int index = open_device(output, input);
+            if (index < 0) continue; // open_device has reported it
+
+            const bool direct = port_is_direct_pellan(output) && port_is_direct_pellan(input);
+            m_devices[index]->hosted = !direct;
+
+            if (matched) {
+                cout << "auto-connect: [" << index << "] out " << quoted(name) << " <-> in "
+                     << quoted(input.port_name) << " — identity request sent"
+                     << (direct ? " (direct USB: hot-plug via CoreMIDI, heartbeat off)"
+                                : " (hosted port: liveness heartbeat on)")
+                     << endl;
+                status_output.send("auto", index, symbol(name));
+                ++connected;
+            } else {
+                const std::string model_part =
+                    output.device_name.empty() ? "" : " [" + output.device_name + "]";
+                cout << "auto-connect: [" << index << "] probing candidate " << quoted(name) << model_part
+                     << " (factory-named host port) — identity request sent" << endl;
+                ++probed;
+            }
+            queue_to(index, connection::identity_request, 0);
+        }
+
+        if (probed > 0)
+            cout << "auto-connect: " << probed
+                 << " factory-named host port(s) opened as probe candidates — Pellans behind them will "
+                    "identify "
+                    "within one probe cycle"
+                 << endl;
+        status_output.send("pellan", connected > 0 ? 1 : 0);
+        update_counts(false);
+    } catch (const std::exception& e) {
+        cerr << "auto_connect failed: " << e.what() << endl;
+    }
+}
+
+void norva::scan_devices() {
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
+        queue_to(i, connection::identity_request, 0);
+}

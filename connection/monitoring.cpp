@@ -1,0 +1,115 @@
+// Plug-and-play: hot-plug notifications and periodic sweeps reconnect when the port names change;
+// a heartbeat demotes hosted devices that stop answering. All three ride on one poll timer.
+#include "connection/identity_request.h"
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Without a persistent observer no notification can come, so sweep more often.
+constexpr std::int32_t sweep_limit_without_observer = 10;
+// The heartbeat runs on every fifth tick.
+constexpr std::int32_t ticks_per_heartbeat = 5;
+
+} // namespace
+
+void norva::start_monitoring() {
+    m_port_snapshot = snapshot();
+    // A timer already running keeps its cadence; repeated connect commands start it only once.
+    if (m_polling || poll <= 0) return;
+    m_polling = true;
+    m_poll_timer.delay(poll);
+}
+
+void norva::ensure_observer() {
+    if (m_observer) return;
+    // The callbacks run on a MIDI-layer thread, so they only raise the flag the next tick reads.
+    auto mark_dirty = [dirty = &m_ports_dirty](const auto&) { dirty->store(true); };
+    midi::observer_configuration config;
+    config.input_added = mark_dirty;
+    config.input_removed = mark_dirty;
+    config.output_added = mark_dirty;
+    config.output_removed = mark_dirty;
+    m_observer = std::make_unique<midi::observer>(std::move(config));
+}
+
+std::string norva::snapshot() {
+    // Port names only: a change in any other port text is not a change of hardware.
+    std::string text;
+    try {
+        ensure_observer();
+        for (const auto& port : m_observer->get_input_ports())
+            text += port.port_name + '\n';
+        text += '|';
+        for (const auto& port : m_observer->get_output_ports())
+            text += port.port_name + '\n';
+    } catch (const std::exception& e) {
+        cerr << "poll enum failed: " << e.what() << endl;
+    }
+    return text;
+}
+
+void norva::poll_tick() {
+    if (poll <= 0) {
+        m_polling = false; // stays off until the next connect command
+        return;
+    }
+    try {
+        const bool dirty = m_ports_dirty.exchange(false);
+        const std::int32_t limit = m_observer ? sweep_ticks.get() : sweep_limit_without_observer;
+        bool compare = dirty;
+        if (!dirty && limit > 0 && ++m_sweep_count >= limit) compare = true;
+        if (compare) {
+            m_sweep_count = 0;
+            std::string ports = snapshot();
+            if (ports != m_port_snapshot) {
+                m_port_snapshot = std::move(ports);
+                auto_connect();
+            }
+        }
+
+        const std::int32_t old = m_heartbeat_count;
+        m_heartbeat_count = old + 1;
+        if (old >= ticks_per_heartbeat - 1) {
+            m_heartbeat_count = 0;
+            liveness_probe();
+        }
+    } catch (const std::exception& e) {
+        // Reported, and the timer keeps running: a tick that stopped here would leave polling
+        // marked on with nothing left to restart it.
+        cerr << "poll failed: " << e.what() << endl;
+    }
+    m_poll_timer.delay(poll);
+}
+
+void norva::liveness_probe() {
+    // By index, and the record is not touched after update_counts: the patch hears the counts and
+    // may reconnect in response.
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i) {
+        vdev& d = *m_devices[i];
+        // An identified direct device is watched by hot-plug: its port goes when it goes.
+        if (!d.hosted && !probe_direct && !d.code.empty()) continue;
+
+        if (!d.code.empty() && d.probe_outstanding) {
+            const std::int32_t old = d.missed_probes;
+            d.missed_probes = old + 1;
+            if (old > 0) {
+                cout << "liveness: [" << i << "] \"" << d.name << "\" (" << d.code
+                     << ") stopped answering — demoted (device unplugged behind a PA12 host port?)" << endl;
+                d.code.clear();
+                d.fw_major = d.fw_minor = d.fw_patch = -1;
+                d.cjk_tier = -1;
+                d.is_v2 = false;
+                d.missed_probes = 0;
+                d.probe_outstanding = false;
+                update_counts(false);
+                continue; // nothing more for it at this heartbeat
+            }
+        }
+        d.probe_outstanding = true;
+        queue_to(i, connection::identity_request, 0);
+    }
+}
