@@ -1,0 +1,197 @@
+// The display commands: which frames each message queues, for which records, and the titles kept.
+#include "tests/display/records.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using display_test::add_record;
+using display_test::plain_ports;
+using display_test::record_spec;
+using support::hex;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+const record_spec v2_display{"D0"};
+const record_spec legacy_display{"D1", "KF", false, 1, 9, 2};
+
+std::vector<std::string> frames_at(const support::rig_fixture& f, const std::string& port) {
+    std::vector<std::string> frames;
+    for (const auto& b : f.received_bytes(port))
+        frames.push_back(hex(b));
+    return frames;
+}
+
+struct command_case {
+    const char* line;
+    std::vector<std::string> frames;
+    std::vector<std::string> status = {};
+};
+
+TEST(DisplayCommands, EachMessageQueuesItsFrame) {
+    const command_case cases[] = {
+        {"cur hello world", {"F0 62 20 48 45 4C 4C 4F 20 57 4F 52 4C 44 F7"}},
+        {"cur élan", {"F0 00 5A 1E 01 62 03 43 29 4C 41 4E F7"}},
+        {"cur", {"F0 62 20 F7"}},
+        {"showPrevSong a b", {"F0 61 20 41 20 42 F7"}},
+        {"next 3.5 x", {"F0 63 20 33 2E 35 20 58 F7"}},
+        {"sendNorvaMessage l Loop 1", {"F0 6C 20 4C 6F 6F 70 20 31 F7"}, {"suppress_list_playback 500"}},
+        {"sendNorvaMessage loop x", {"F0 6C 20 78 F7"}, {"suppress_list_playback 500"}},
+        {"sendNorvaMessage l Café", {"F0 6C 20 43 61 66 3F F7"}, {"suppress_list_playback 500"}},
+        {"sendNorvaMessage t 120 bpm", {"F0 74 20 31 32 30 20 62 70 6D F7"}},
+        {"sendNorvaMessage abc x", {"F0 61 20 58 F7"}},
+        {"sendNorvaMessage b café", {"F0 00 5A 1E 01 62 18 43 41 46 43 29 F7"}},
+        {"sendNorvaMessage 12 x", {"F0 31 20 78 F7"}},
+        {"sendNorvaMessage f", {"F0 66 F7"}},
+        {"sendNorvaMessage f x", {"F0 66 20 78 F7"}},
+        {"sendNorvaMessage", {}},
+        {"sendNorvaMessage \"\" x", {}},
+        {"lsr", {"F0 72 20 31 F7"}},
+        {"flash", {"F0 66 F7"}},
+        {"f", {"F0 66 F7"}},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f{plain_ports};
+        add_record(f, v2_display);
+        f.send(c.line);
+        f.advance(1000);
+        EXPECT_THAT(frames_at(f, "D0"), ElementsAreArray(c.frames)) << c.line;
+        EXPECT_THAT(f.outlet_lines(1), ElementsAreArray(c.status)) << c.line;
+    }
+}
+
+TEST(DisplayCommands, TitlesAreRememberedUpperCasedInAsciiOnly) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, v2_display);
+    f.send("prev été 2 go!");
+    f.send("cur hello world");
+    f.send("sendNorvaMessage c next one");
+    EXPECT_EQ(f.obj().m_prev_title, "éTé 2 GO!");
+    EXPECT_EQ(f.obj().m_cur_title, "HELLO WORLD");
+    EXPECT_EQ(f.obj().m_next_title, "NEXT ONE");
+    f.send("cur");
+    EXPECT_EQ(f.obj().m_cur_title, "");
+}
+
+TEST(DisplayCommands, ThreeQuickTitlesLeaveOneFramePerDisplay) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, v2_display);
+    add_record(f, legacy_display);
+    f.send("next one");
+    f.send("next two");
+    f.send("next three");
+    f.advance(1000);
+    EXPECT_THAT(frames_at(f, "D0"), ElementsAre("F0 63 20 54 48 52 45 45 F7"));
+    EXPECT_THAT(frames_at(f, "D1"), ElementsAre("F0 63 20 54 48 52 45 45 F7"));
+    EXPECT_EQ(f.obj().m_next_title, "THREE");
+}
+
+TEST(DisplayCommands, ANonAsciiTitleGoesAsV2OrAsTheUpdateNotice) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, v2_display);
+    add_record(f, legacy_display);
+    f.send("cur café");
+    f.advance(1000);
+    EXPECT_THAT(frames_at(f, "D0"), ElementsAre("F0 00 5A 1E 01 62 18 43 41 46 43 29 F7"));
+    std::string notice = "F0 62 20";
+    for (char c : std::string{"UPDATE FIRMWARE TO 2.0.1"})
+        notice += " " + hex({static_cast<std::uint8_t>(c)});
+    EXPECT_THAT(frames_at(f, "D1"), ElementsAre(notice + " F7"));
+    EXPECT_EQ(f.obj().m_cur_title, "CAFé");
+}
+
+TEST(DisplayCommands, WithoutDisplaysTitlesAreStillKeptAndLoopTextStillSuppressesPlayback) {
+    support::rig_fixture f{plain_ports};
+    f.send("prev a");
+    f.send("cur b");
+    f.send("next c");
+    f.send("sendNorvaMessage l x");
+    f.send("flash");
+    f.send("sysex 1 2");
+    EXPECT_EQ(f.obj().m_prev_title, "A");
+    EXPECT_EQ(f.obj().m_cur_title, "B");
+    EXPECT_EQ(f.obj().m_next_title, "C");
+    EXPECT_THAT(f.outlet_lines(1), ElementsAre("suppress_list_playback 500"));
+    EXPECT_TRUE(f.obj().m_outq.empty());
+    EXPECT_FALSE(f.obj().m_send_armed);
+}
+
+TEST(DisplayCommands, OnlyFloorNorvasGetDisplayCommandsWhileSysexReachesEveryRecord) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, v2_display);
+    add_record(f, {"D1", "", false, -1, -1, -1});
+    add_record(f, {"D2", "KZ"});
+    add_record(f, {"D3", "KV"});
+    for (const char* line :
+         {"cur x", "lsr", "flash", "sendNorvaMessage l y", "transport_playing 1", "sysex 240 1 2 247"})
+        f.send(line);
+    f.advance(1000);
+    EXPECT_THAT(frames_at(f, "D0"), ElementsAre("FA", "F0 62 20 58 F7", "F0 72 20 31 F7", "F0 66 F7",
+                                                "F0 6C 20 79 F7", "F0 01 02 F7"));
+    for (const char* port : {"D1", "D2", "D3"})
+        EXPECT_THAT(frames_at(f, port), ElementsAre("F0 01 02 F7")) << port;
+}
+
+TEST(DisplayCommands, TransportStartOrStop) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"transport_playing", "FC"},   {"transport_playing 0", "FC"},  {"transport_playing 1", "FA"},
+        {"transport_playing 7", "FA"}, {"transport_playing -1", "FA"}, {"transport_playing 0.5", "FC"},
+    };
+    for (const auto& [line, byte] : cases) {
+        support::rig_fixture f{plain_ports};
+        add_record(f, v2_display);
+        add_record(f, legacy_display);
+        f.send(line);
+        EXPECT_THAT(frames_at(f, "D0"), ElementsAre(byte)) << line;
+        EXPECT_THAT(frames_at(f, "D1"), ElementsAre(byte)) << line;
+    }
+}
+
+TEST(DisplayCommands, TransportGoesAtOnceAheadOfQueuedFrames) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, v2_display);
+    f.send("cur a");
+    f.send("next b");
+    f.send("transport_playing 1");
+    EXPECT_THAT(frames_at(f, "D0"), ElementsAre("FA"));
+    EXPECT_EQ(f.obj().m_outq.size(), 2u);
+    f.advance(1000);
+    EXPECT_THAT(frames_at(f, "D0"), ElementsAre("FA", "F0 62 20 41 F7", "F0 63 20 42 F7"));
+}
+
+TEST(DisplayCommands, AFailingTransportSendIsReportedPerDisplayAndTheOthersStillGetIt) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, {"D0"});
+    add_record(f, {"D1"});
+    add_record(f, {"D2"});
+    f.sim().fail_send("D0", "gone");
+    f.sim().fail_send("D2", "unplugged");
+    f.send("transport_playing 0");
+    EXPECT_THAT(f.errors(), ElementsAre("transport send failed: gone", "transport send failed: unplugged"));
+    EXPECT_THAT(frames_at(f, "D1"), ElementsAre("FC"));
+}
+
+TEST(DisplayCommands, SysexSendsTheLowEightBitsOfEachAtomUnchanged) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"sysex 240 1 2 247", {"F0 01 02 F7"}},
+        {"sysex 256", {"00"}},
+        {"sysex -1", {"FF"}},
+        {"sysex 1.9 x", {"01 00"}},
+        {"sysex 240 98 32 233 247", {"F0 62 20 E9 F7"}}, // raw bytes are the patch's business
+        {"sysex", {}},
+    };
+    for (const auto& [line, frames] : cases) {
+        support::rig_fixture f{plain_ports};
+        add_record(f, v2_display);
+        f.send(line);
+        f.advance(1000);
+        EXPECT_THAT(frames_at(f, "D0"), ElementsAreArray(frames)) << line;
+    }
+}
+
+} // namespace

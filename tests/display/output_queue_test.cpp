@@ -1,0 +1,184 @@
+// The output queue on the virtual clock: when each message goes, what coalescing keeps, and what
+// happens around failures and idle periods.
+#include "display/frames.h"
+#include "tests/display/records.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using display_test::add_record;
+using display_test::plain_ports;
+using display_test::record_spec;
+using support::hex;
+using testing::ElementsAre;
+
+const std::vector<std::uint8_t> identity_request = hex("F0 7E 7F 06 01 F7");
+std::vector<std::uint8_t> legacy_of(std::size_t bytes) {
+    return display::build_legacy('b', std::string(bytes - 4, 'X'));
+}
+std::vector<std::uint8_t> v2_of_text(std::size_t text_bytes) {
+    return display::build_v2('b', std::string(text_bytes, '\xE9'));
+}
+
+// Send times relative to the first message.
+std::vector<double> times_at(const support::rig_fixture& f, const std::string& port, double t0) {
+    std::vector<double> times;
+    for (const auto& m : f.received(port))
+        times.push_back(m.at - t0);
+    return times;
+}
+
+struct gap_case {
+    const char* what;
+    std::vector<std::uint8_t> first;
+    record_spec display;
+    const char* box_args;
+    double gap;
+};
+
+// The follower is a V2 frame each time: the gap comes from the message just sent, not the next.
+TEST(OutputQueue, GapAfterEachMessageOnTheVirtualClock) {
+    const record_spec fast{"D0", "KF", true, 1, 9, 4};
+    const gap_case cases[] = {
+        {"identity request", identity_request, fast, "", 13},
+        {"legacy frame of 24 bytes", legacy_of(24), fast, "", 22},
+        {"legacy frame of 25 bytes", legacy_of(25), fast, "", 22},
+        {"v2 frame of 30 bytes, fixed path", v2_of_text(20), fast, "", 25},
+        {"v2 frame of 15 bytes, fixed path", v2_of_text(7), fast, "", 20},
+        {"v2 frame, 1.9.3", v2_of_text(7), {"D0", "KF", true, 1, 9, 3}, "", 250},
+        {"v2 frame, 2.0.0", v2_of_text(7), {"D0", "KF", true, 2, 0, 0}, "", 250},
+        {"v2 frame, no firmware", v2_of_text(7), {"D0", "", false, -1, -1, -1}, "", 250},
+        {"no pace at all", legacy_of(24), fast, "@pace 0 @pace_byte 0", 0},
+        {"attributes set the gap", identity_request, fast, "@pace 40 @pace_byte 20", 52},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f{plain_ports, c.box_args};
+        add_record(f, c.display);
+        const double t0 = f.now();
+        f.obj().queue_to(0, c.first, 0);
+        f.obj().queue_to(0, v2_of_text(7), 0);
+        f.advance(1000);
+        EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, c.gap)) << c.what;
+    }
+}
+
+TEST(OutputQueue, ABurstGoesOutWithTheGapOfEachMessage) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, {"D0"});
+    const double t0 = f.now();
+    f.send("sysex 240 126 127 6 1 247"); // 6 bytes: 13 ms
+    f.send("cur hello");                 // 9 bytes: 14 ms
+    f.send("next 東京");                 // V2 of 14 bytes on 2.0.1: the 20 ms floor
+    f.send("lsr");
+    f.advance(1000);
+    EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, 13, 27, 47));
+    EXPECT_TRUE(f.obj().m_outq.empty());
+    EXPECT_FALSE(f.obj().m_send_armed);
+}
+
+std::vector<std::string> queued(const norva& n) {
+    std::vector<std::string> lines;
+    for (const auto& m : n.m_outq)
+        lines.push_back(std::to_string(m.device) + " " + (m.kind ? std::string(1, m.kind) : "0") + " " +
+                        hex(m.bytes));
+    return lines;
+}
+
+TEST(OutputQueue, ANewerTitleReplacesTheWaitingOneForTheSameDisplayAndSlotOnly) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, {"D0"});
+    add_record(f, {"D1"});
+    f.send("cur a");
+    f.send("next x");
+    f.send("sysex 1 2");
+    f.send("sysex 1 2"); // kind 0: never coalesced, even with the same bytes
+    f.send("cur b");
+    f.send("prev p");
+    f.send("cur c");
+    EXPECT_THAT(queued(f.obj()),
+                ElementsAre("0 c F0 63 20 58 F7", "1 c F0 63 20 58 F7", "0 0 01 02", "1 0 01 02", "0 0 01 02",
+                            "1 0 01 02", "0 a F0 61 20 50 F7", "1 a F0 61 20 50 F7", "0 b F0 62 20 43 F7",
+                            "1 b F0 62 20 43 F7"));
+    f.advance(1000);
+    EXPECT_THAT(f.received_bytes("D0"), ElementsAre(hex("F0 63 20 58 F7"), hex("01 02"), hex("01 02"),
+                                                    hex("F0 61 20 50 F7"), hex("F0 62 20 43 F7")));
+}
+
+TEST(OutputQueue, InvalidIndexAndEmptyMessagesAreIgnored) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, {"D0"});
+    f.obj().queue_to(-1, identity_request, 0);
+    f.obj().queue_to(norva::aux_device, identity_request, 0);
+    f.obj().queue_to(1, identity_request, 'b');
+    f.obj().queue_to(0, {}, 0);
+    f.send("sysex");
+    EXPECT_TRUE(f.obj().m_outq.empty());
+    EXPECT_FALSE(f.obj().m_send_armed);
+    f.advance(1000);
+    EXPECT_TRUE(f.received("D0").empty());
+}
+
+TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, {"D0"});
+    add_record(f, {"D1"});
+    f.sim().fail_send("D0", "port gone");
+    const double t0 = f.now();
+    f.obj().queue_to(0, legacy_of(24), 0);
+    f.obj().queue_to(1, identity_request, 0);
+    f.obj().queue_to(0, identity_request, 0);
+    f.advance(1000);
+    EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone", "send failed: port gone"));
+    EXPECT_THAT(times_at(f, "D1", t0), ElementsAre(22));
+    EXPECT_TRUE(f.obj().m_outq.empty());
+    EXPECT_FALSE(f.obj().m_send_armed);
+}
+
+// A display drops a frame that arrives while it still renders the previous one, so the gap of the
+// last message of a run is waited out even when the queue went idle meanwhile; a real idle period
+// costs nothing.
+TEST(OutputQueue, AMessageAfterTheQueueDrainedWaitsOnlyForWhatIsLeftOfTheLastGap) {
+    struct idle_case {
+        const char* what;
+        std::vector<std::uint8_t> last;
+        record_spec display;
+        double queued_after;
+        double sent_at;
+    };
+    const record_spec old_path{"D0", "KF", true, 1, 9, 3};
+    const idle_case cases[] = {
+        {"v2 on the old path, 10 ms later", v2_of_text(7), old_path, 10, 250},
+        {"v2 on the old path, as the gap ends", v2_of_text(7), old_path, 250, 250},
+        {"v2 on the old path, after a real idle", v2_of_text(7), old_path, 400, 400},
+        {"identity request, 5 ms later", identity_request, {"D0"}, 5, 13},
+        {"identity request, after a real idle", identity_request, {"D0"}, 100, 100},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f{plain_ports};
+        add_record(f, c.display);
+        const double t0 = f.now();
+        f.obj().queue_to(0, c.last, 0);
+        f.advance(c.queued_after);
+        ASSERT_FALSE(f.obj().m_send_armed) << c.what;
+        f.send("cur hello");
+        f.advance(1000);
+        EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, c.sent_at)) << c.what;
+    }
+}
+
+TEST(OutputQueue, TheFirstMessageOfAFreshQueueGoesAtOnce) {
+    support::rig_fixture f{plain_ports};
+    add_record(f, {"D0"});
+    f.advance(50);
+    const double t0 = f.now();
+    f.send("cur hello");
+    f.advance(0);
+    EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0));
+}
+
+} // namespace

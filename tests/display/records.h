@@ -1,0 +1,43 @@
+#pragma once
+// Device records built by hand on simulated ports, as auto-connect leaves them after identity:
+// lets the display tests choose codes and firmware freely.
+#include "tests/support/fixture.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace display_test {
+
+struct record_spec {
+    std::string port;
+    std::string code = "KF";
+    bool is_v2 = true;
+    int fw_major = 2;
+    int fw_minor = 0;
+    int fw_patch = 1;
+};
+
+// Appends a record whose output is open on the port; returns its index.
+inline int add_record(support::rig_fixture& f, const record_spec& spec) {
+    for (const auto& port : midi::observer{}.get_output_ports()) {
+        if (port.port_name != spec.port) continue;
+        auto d = std::make_unique<norva::vdev>();
+        d->out = std::make_unique<midi::midi_out>();
+        d->out->open_port(port, "libremidi output");
+        d->name = spec.port;
+        d->code = spec.code;
+        d->is_v2 = spec.is_v2;
+        d->fw_major = spec.fw_major;
+        d->fw_minor = spec.fw_minor;
+        d->fw_patch = spec.fw_patch;
+        f.obj().m_devices.push_back(std::move(d));
+        return static_cast<int>(f.obj().m_devices.size()) - 1;
+    }
+    throw std::invalid_argument{"no output port " + spec.port};
+}
+
+// Ports without a device behind them: the host's sends are all these tests look at.
+inline const char* plain_ports = R"({"ports":[{"name":"D0"},{"name":"D1"},{"name":"D2"},{"name":"D3"}]})";
+
+} // namespace display_test
