@@ -1,2 +1,2 @@
 target_sources(norva_objects PRIVATE
-  ${PROJECT_SOURCE_DIR}/auxport/stubs.cpp)
+  ${PROJECT_SOURCE_DIR}/auxport/aux_port.cpp)
