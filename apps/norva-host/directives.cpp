@@ -29,6 +29,10 @@ directive_kind kind_named(std::string_view name) {
                           " (known: !wait !plug !unplug !silence !revive !reboot !send !show !quit)"};
 }
 
+directive_error bad_byte(std::string_view token) {
+    return directive_error{"bad byte '" + std::string{token} + "' (0-255 in decimal or 0x00-0xFF)"};
+}
+
 } // namespace
 
 std::uint8_t parse_byte(std::string_view token) {
@@ -38,7 +42,7 @@ std::uint8_t parse_byte(std::string_view token) {
     const auto [end, ec] =
         std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > 255)
-        throw directive_error{"bad byte '" + std::string{token} + "' (0-255 in decimal or 0x00-0xFF)"};
+        throw bad_byte(token);
     return static_cast<std::uint8_t>(value);
 }
 
@@ -81,7 +85,7 @@ directive parse_directive(std::string_view line) {
         if (args < 2) throw directive_error{name + " takes a port name and at least one byte"};
         d.port = tokens[1].as_text();
         for (std::size_t i = 2; i < tokens.size(); ++i) {
-            if (tokens[i].is_float()) throw directive_error{"bad byte '" + tokens[i].as_text() + "'"};
+            if (tokens[i].is_float()) throw bad_byte(tokens[i].as_text());
             d.bytes.push_back(parse_byte(tokens[i].as_text()));
         }
         break;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs norva-host once and checks what it did.
+#
+#   run_host.sh HOST [checks...] -- [norva-host arguments...]
+#
+#   --stdin FILE       feed FILE on standard input (default: nothing)
+#   --code N           expected exit status (default 0)
+#   --expect FILE      standard output must be exactly FILE
+#   --lines FILE       each line of FILE (blank and # lines skipped) is an extended regex; they must
+#                      match lines of standard output in that order
+#   --stderr REGEX     some line of standard error matches REGEX (may be repeated)
+#   --quiet-stderr     standard error must be empty
+set -uo pipefail
+
+host="$1"
+shift
+stdin=/dev/null code=0 expect="" lines="" quiet=0
+stderr_patterns=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do
+  case "$1" in
+    --stdin) stdin="$2"; shift 2 ;;
+    --code) code="$2"; shift 2 ;;
+    --expect) expect="$2"; shift 2 ;;
+    --lines) lines="$2"; shift 2 ;;
+    --stderr) stderr_patterns+=("$2"); shift 2 ;;
+    --quiet-stderr) quiet=1; shift ;;
+    *) echo "run_host.sh: unknown check $1" >&2; exit 2 ;;
+  esac
+done
+[[ "${1:-}" == "--" ]] && shift
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$host" "$@" <"$stdin" >"$work/out" 2>"$work/err"
+status=$?
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+[[ $status -eq $code ]] || fail "exit status $status, expected $code"
+
+if [[ -n "$expect" ]] && ! diff -u "$expect" "$work/out" >"$work/diff"; then
+  fail "standard output differs from $expect:"
+  cat "$work/diff"
+fi
+
+if [[ -n "$lines" ]]; then
+  after=0
+  while IFS= read -r pattern || [[ -n "$pattern" ]]; do
+    [[ -z "$pattern" || "$pattern" == \#* ]] && continue
+    found="$(tail -n +"$((after + 1))" "$work/out" | grep -n -E -m1 -- "$pattern" | cut -d: -f1)"
+    if [[ -z "$found" ]]; then
+      fail "no line matching /$pattern/ after line $after of standard output"
+    else
+      after=$((after + found))
+    fi
+  done <"$lines"
+fi
+
+for pattern in "${stderr_patterns[@]+"${stderr_patterns[@]}"}"; do
+  grep -q -E -- "$pattern" "$work/err" || fail "standard error has no line matching /$pattern/"
+done
+if [[ $quiet -eq 1 && -s "$work/err" ]]; then fail "standard error is not empty"; fi
+
+if [[ $failed -ne 0 ]]; then
+  echo "---- standard output (first 60 lines)"
+  head -n 60 "$work/out"
+  echo "---- standard error"
+  cat "$work/err"
+  exit 1
+fi
+exit 0

@@ -1,0 +1,91 @@
+# norva-host: its pure parts as unit tests, and whole runs of the built program.
+norva_add_test(host_tests
+  host/options_test.cpp
+  host/script_line_test.cpp
+  host/output_test.cpp)
+target_link_libraries(host_tests PRIVATE norva_host_core)
+
+set(host_dir ${CMAKE_CURRENT_LIST_DIR})
+set(host_examples ${PROJECT_SOURCE_DIR}/examples)
+
+# norva_host_run(NAME [checks of run_host.sh...] -- [norva-host arguments...])
+function(norva_host_run name)
+  add_test(NAME host.${name}
+           COMMAND bash ${host_dir}/run_host.sh $<TARGET_FILE:norva-host> ${ARGN}
+           WORKING_DIRECTORY ${host_dir})
+  set_tests_properties(host.${name} PROPERTIES LABELS "host" TIMEOUT 60)
+endfunction()
+
+# The poll warning: from standard input, from a script, and from the box arguments at creation.
+norva_host_run(poll_warning --stdin input/poll.txt --expect expected/poll_warning.out --quiet-stderr)
+norva_host_run(poll_warning_script --expect expected/poll_warning.out --quiet-stderr
+               -- --script ${host_examples}/scripts/poll-warning.norva)
+norva_host_run(poll_at_creation --expect expected/poll_at_creation.out --quiet-stderr -- -- @poll 50)
+norva_host_run(real_clock_poll_warning --stdin input/poll.txt --expect expected/poll_warning.out
+               --quiet-stderr -- --clock real)
+
+# Line forms.
+norva_host_run(timestamps --stdin input/settings.txt --expect expected/settings_timestamps.out
+               --quiet-stderr -- --timestamps)
+norva_host_run(port_sends --stdin input/port_sends.txt --expect expected/port_sends.out --quiet-stderr
+               -- --timestamps --rig ${host_examples}/rigs/two-displays.json)
+norva_host_run(connect --lines expected/connect.lines --quiet-stderr
+               -- --timestamps --rig ${host_examples}/rigs/two-displays.json
+                  --script ${host_examples}/scripts/connect.norva)
+norva_host_run(show --lines expected/show.lines --quiet-stderr
+               -- --show --script ${host_examples}/scripts/titles.norva)
+norva_host_run(real_clock_connect --stdin input/real_clock.txt --lines expected/real_clock.lines
+               --quiet-stderr -- --clock real --rig ${host_examples}/rigs/two-displays.json)
+
+# Malformed lines and failing directives are reported, and the run goes on; !quit ends it.
+norva_host_run(malformed_lines --stdin input/malformed.txt --expect expected/malformed.out
+               --stderr "^host: line 3: .*selector"
+               --stderr "^host: line 5: .*quote"
+               --stderr "^host: line 6: unknown directive !nosuch"
+               --stderr "^host: line 7: !wait "
+               --stderr "^host: line 8: !wait "
+               --stderr "^host: line 9: bad byte '0x100'"
+               --stderr "^host: line 10: bad byte '1.5'"
+               --stderr "^host: line 11: !send "
+               --stderr "^host: line 12: !plug: .*No Such Port"
+               --stderr "^host: line 13: !unplug "
+               --stderr "^host: line 14: !quit ")
+norva_host_run(quit --stdin input/quit.txt --expect expected/quit.out --quiet-stderr)
+
+# The demo and the example scripts run through without a complaint from the host.
+norva_host_run(demo --lines expected/demo.lines --quiet-stderr
+               -- --show --script ${host_examples}/scripts/demo.norva)
+foreach(script connect titles liveness reboot aux controller)
+  norva_host_run(example_${script} --quiet-stderr -- --script ${host_examples}/scripts/${script}.norva)
+endforeach()
+norva_host_run(example_hot_plug --quiet-stderr
+               -- --rig ${host_examples}/rigs/hot-plug.json --script ${host_examples}/scripts/hot-plug.norva)
+foreach(rig default-rig two-displays hot-plug)
+  norva_host_run(rig_${rig} --stdin input/poll.txt --expect expected/poll_warning.out --quiet-stderr
+                 -- --rig ${host_examples}/rigs/${rig}.json)
+endforeach()
+
+# Runs that cannot start: exit status 2 and a clear message.
+norva_host_run(missing_rig --code 2 --stderr "cannot read.*no-such-rig.json" -- --rig no-such-rig.json)
+norva_host_run(missing_script --code 2 --stderr "cannot read script.*no-such-script.norva"
+               -- --script no-such-script.norva)
+norva_host_run(bad_rig --code 2 --stderr "bad-rig.json" -- --rig input/bad-rig.json)
+norva_host_run(unknown_option --code 2 --stderr "unknown option '--loud'" --stderr "^usage: norva-host" -- --loud)
+norva_host_run(option_without_value --code 2 --stderr "--clock needs a value" -- --clock)
+norva_host_run(bad_clock --code 2 --stderr "--clock takes real or virtual" -- --clock fast)
+norva_host_run(rig_with_system_midi --code 2 --stderr "--rig is for the simulator"
+               -- --midi system --rig ${host_examples}/rigs/two-displays.json)
+norva_host_run(bad_external --code 2 --stderr "cannot load" -- --external no-such-module.so)
+norva_host_run(help --lines expected/help.lines --quiet-stderr -- --help)
+
+set(host_has_system_midi OFF)
+if(TARGET norva_midi_system)
+  get_target_property(host_midi_defs norva_midi_system INTERFACE_COMPILE_DEFINITIONS)
+  if(host_midi_defs MATCHES "NORVA_HAVE_LIBREMIDI=1")
+    set(host_has_system_midi ON)
+  endif()
+endif()
+if(NOT host_has_system_midi)
+  norva_host_run(no_system_midi --code 2 --stderr "no system MIDI" --stderr "-DNORVA_LIBREMIDI=ON"
+                 --stderr "-DLIBREMIDI_SOURCE_DIR=" -- --midi system)
+endif()
