@@ -182,3 +182,23 @@ TEST(OutputQueue, TheFirstMessageOfAFreshQueueGoesAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The same, seen by an emulated display on the old receive path: nothing it is sent gets lost.
+TEST(OutputQueue, AnOldPathDisplayKeepsEveryTitleSentAroundAnIdleQueue) {
+    support::rig_fixture f{
+        R"({"ports":[{"name":"Norva","device":{"kind":"display","code":"KF","firmware":"1.9.3"}}]})"};
+    add_record(f, {"Norva", "KF", true, 1, 9, 3});
+    f.send("cur 東京");
+    f.advance(10);
+    f.send("next hello");
+    f.advance(1000);
+    const auto shown = f.sim().display("Norva");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->cur_title, "東京");
+    EXPECT_EQ(shown->next_title, "HELLO");
+    EXPECT_EQ(shown->dropped, 0);
+}
+
+} // namespace
