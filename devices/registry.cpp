@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 int norva::open_device(const midi::output_port& output, const midi::input_port& input) {
     try {
@@ -51,8 +52,9 @@ void norva::close_all() {
         m_devices.pop_back();
 
     {
+        // The aux port stays open across a reconnection: what it has sent is still owed to the patch.
         std::lock_guard lock{m_in_mutex};
-        m_inbox.clear();
+        std::erase_if(m_inbox, [](const inmsg& m) { return m.generation != never_stale; });
     }
     m_outq.clear();
     m_send_armed = false;

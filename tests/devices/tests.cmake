@@ -1,2 +1,10 @@
 norva_add_test(devices_tests
-  ${CMAKE_CURRENT_LIST_DIR}/identity_reply_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/identity_reply_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inbound_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/identity_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/handshake_test.cpp)
+
+# Threads on the real clock; meant for the ThreadSanitizer build.
+norva_add_test(devices_tsan_tests
+  ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp)

@@ -1,0 +1,108 @@
+// Opening and closing device records on simulated ports.
+#include "tests/devices/open_ports.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using devices_test::input_named;
+using devices_test::open_pair;
+using devices_test::output_named;
+using testing::ElementsAre;
+
+const char* two_ports = R"({"ports":[{"name":"Floor Norva"},{"name":"Pellan"}]})";
+
+TEST(Registry, IndicesCountFromZeroAndStartAgainAfterCloseAll) {
+    support::rig_fixture f{two_ports};
+    auto& o = f.obj();
+    EXPECT_EQ(open_pair(f, "Floor Norva"), 0);
+    EXPECT_EQ(open_pair(f, "Pellan"), 1);
+    ASSERT_EQ(o.m_devices.size(), 2u);
+    EXPECT_EQ(f.sim().open_handles(), 4);
+
+    const auto& d = *o.m_devices[1];
+    EXPECT_EQ(d.name, "Pellan");
+    EXPECT_TRUE(d.out && d.in);
+    EXPECT_EQ(d.code, "");
+    EXPECT_EQ(d.fw_major, -1);
+    EXPECT_EQ(d.fw_minor, -1);
+    EXPECT_EQ(d.fw_patch, -1);
+    EXPECT_EQ(d.fw_build, -1);
+    EXPECT_EQ(d.cjk_tier, -1);
+    EXPECT_FALSE(d.is_v2);
+    EXPECT_TRUE(d.hosted);
+    EXPECT_FALSE(d.probe_outstanding);
+    EXPECT_EQ(d.missed_probes, 0);
+    EXPECT_EQ(d.connect_bursts, 0);
+
+    const auto generation = o.m_generation;
+    o.close_all();
+    EXPECT_TRUE(o.m_devices.empty());
+    EXPECT_EQ(o.m_generation, generation + 1);
+    EXPECT_EQ(f.sim().open_handles(), 0);
+
+    EXPECT_EQ(open_pair(f, "Pellan"), 0);
+    EXPECT_EQ(o.m_devices[0]->name, "Pellan");
+    EXPECT_TRUE(f.errors().empty());
+}
+
+TEST(Registry, AnOpenThatThrowsLeavesNothingOpen) {
+    support::rig_fixture f{two_ports};
+    auto& o = f.obj();
+    ASSERT_EQ(open_pair(f, "Floor Norva"), 0);
+
+    f.sim().fail_open("Pellan", "device is busy");
+    EXPECT_EQ(open_pair(f, "Pellan"), -1);
+    // The output opens and the input throws: the output must not stay open either.
+    EXPECT_EQ(o.open_device(output_named("Floor Norva"), input_named("Pellan")), -1);
+
+    EXPECT_EQ(o.m_devices.size(), 1u);
+    EXPECT_EQ(f.sim().open_handles(), 2);
+    EXPECT_THAT(f.errors(),
+                ElementsAre("open_device failed: device is busy", "open_device failed: device is busy"));
+
+    f.sim().fail_open("Pellan", "");
+    EXPECT_EQ(open_pair(f, "Pellan"), 1);
+}
+
+TEST(Registry, CloseAllOnAnEmptyListStillResetsEverything) {
+    support::rig_fixture f;
+    auto& o = f.obj();
+    o.m_last_counts = {1, 0, 0, 1};
+    o.m_connect_pending = {0, 2};
+    o.m_outq.push_back({0, {0xF0, 0xF7}, 'b'});
+    o.m_send_armed = true;
+    o.m_inbox.push_back({0, o.m_generation, {0x90, 0x3C, 0x64}});
+    const auto generation = o.m_generation;
+
+    o.close_all();
+
+    EXPECT_EQ(o.m_generation, generation + 1);
+    EXPECT_THAT(o.m_last_counts, ElementsAre(-1, -1, -1, -1));
+    EXPECT_TRUE(o.m_connect_pending.empty());
+    EXPECT_TRUE(o.m_outq.empty());
+    EXPECT_FALSE(o.m_send_armed);
+    EXPECT_TRUE(o.m_inbox.empty());
+}
+
+TEST(Registry, TheInputDeliversSysExButNeitherClockNorActiveSensing) {
+    support::rig_fixture f{two_ports};
+    ASSERT_EQ(open_pair(f, "Pellan"), 0);
+    devices_test::port_sends(f, "Pellan", {0xF8});
+    devices_test::port_sends(f, "Pellan", {0xFE});
+    devices_test::port_sends(f, "Pellan", {0xFA});
+    devices_test::port_sends(f, "Pellan", {0xF0, 0x01, 0xF7});
+    EXPECT_THAT(f.outlet_lines(2), ElementsAre("250"));
+    EXPECT_THAT(f.outlet_lines(0), ElementsAre("240 1 247"));
+}
+
+TEST(Registry, ClosingTheBoxClosesEveryPort) {
+    support::rig_fixture f{two_ports};
+    ASSERT_EQ(open_pair(f, "Floor Norva"), 0);
+    ASSERT_EQ(open_pair(f, "Pellan"), 1);
+    f.close_box();
+    EXPECT_EQ(f.sim().open_handles(), 0);
+}
+
+} // namespace
