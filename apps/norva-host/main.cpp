@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     } catch (const setup_error& e) {
         std::cerr << "norva-host: " << e.what() << '\n';
         return cannot_start;
+    } catch (const std::exception& e) {
+        std::cerr << "norva-host: stopped: " << e.what() << '\n';
+        return 1;
     }
     return 0;
 }

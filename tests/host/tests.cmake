@@ -78,14 +78,8 @@ norva_host_run(rig_with_system_midi --code 2 --stderr "--rig is for the simulato
 norva_host_run(bad_external --code 2 --stderr "cannot load" -- --external no-such-module.so)
 norva_host_run(help --lines expected/help.lines --quiet-stderr -- --help)
 
-set(host_has_system_midi OFF)
-if(TARGET norva_midi_system)
-  get_target_property(host_midi_defs norva_midi_system INTERFACE_COMPILE_DEFINITIONS)
-  if(host_midi_defs MATCHES "NORVA_HAVE_LIBREMIDI=1")
-    set(host_has_system_midi ON)
-  endif()
-endif()
-if(NOT host_has_system_midi)
+# NORVA_HAVE_LIBREMIDI comes from the MIDI layer's build.
+if(NOT NORVA_HAVE_LIBREMIDI)
   norva_host_run(no_system_midi --code 2 --stderr "no system MIDI" --stderr "-DNORVA_LIBREMIDI=ON"
                  --stderr "-DLIBREMIDI_SOURCE_DIR=" -- --midi system)
 endif()
