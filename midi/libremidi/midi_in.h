@@ -1,0 +1,26 @@
+#pragma once
+// A libremidi input. libremidi makes an input for one backend, so the libremidi object is made when
+// a port is opened, for that port's backend. Failures of making, opening and closing throw.
+#include "midi/backend.h"
+#include "midi/libremidi/config.h"
+
+#include <memory>
+
+namespace midi::libremidi_backend {
+
+class midi_in final : public backend::midi_in_api {
+public:
+    midi_in(input_configuration config, std::shared_ptr<port_tables> tables);
+    ~midi_in() override; // libremidi closes the port
+
+    void open_port(const input_port& port, std::string_view local_name) override;
+    void close_port() override;
+
+private:
+    input_configuration m_config;
+    std::shared_ptr<port_tables> m_tables;
+    std::shared_ptr<error_sink> m_errors = std::make_shared<error_sink>();
+    std::unique_ptr<::libremidi::midi_in> m_in;
+};
+
+} // namespace midi::libremidi_backend
