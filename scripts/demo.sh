@@ -6,4 +6,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 cmake --preset default -S "$root" >/dev/null
 cmake --build --preset default -j"$(nproc)" --target norva-host korvane.norva
-exec "$root/build/default/apps/norva-host/norva-host" --script "$root/examples/scripts/demo.norva" --show "$@"
+exec "$root/build/default/apps/norva-host/norva-host" --midi sim --script "$root/examples/scripts/demo.norva" "$@"
