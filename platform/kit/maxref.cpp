@@ -1,0 +1,189 @@
+#include "maxref.h"
+
+#include "c74/attribute.h"
+#include "c74/message.h"
+#include "c74/ports.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace c74::min {
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "midiin, midiout" -> {"midiin", "midiout"}; empty items are dropped.
+std::vector<std::string> comma_list(std::string_view text) {
+    std::vector<std::string> items;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const auto item = trimmed(text.substr(0, comma));
+        if (!item.empty()) items.emplace_back(item);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return items;
+}
+
+// Writes the page with tab indentation, as Max's own pages are laid out.
+class page_writer {
+public:
+    void open(std::string_view element, std::string_view attributes = {}) {
+        line("<" + std::string{element} + std::string{attributes} + ">");
+        ++m_depth;
+    }
+    void close(std::string_view element) {
+        --m_depth;
+        line("</" + std::string{element} + ">");
+    }
+    void empty(std::string_view element, std::string_view attributes = {}) {
+        line("<" + std::string{element} + std::string{attributes} + " />");
+    }
+    void text(std::string_view element, std::string_view content, std::string_view attributes = {}) {
+        line("<" + std::string{element} + std::string{attributes} + ">" + xml_escaped(content) + "</" +
+             std::string{element} + ">");
+    }
+    void digest_and_description(std::string_view description) {
+        text("digest", first_sentence(description));
+        text("description", description);
+    }
+    void raw(std::string_view content) { line(std::string{content}); }
+
+    std::string take() { return std::move(m_out); }
+
+private:
+    void line(const std::string& content) {
+        m_out.append(m_depth, '\t');
+        m_out += content;
+        m_out += '\n';
+    }
+    std::string m_out;
+    int m_depth = 0;
+};
+
+// ` name="value"`, escaped.
+std::string attr(std::string_view name, std::string_view value) {
+    return " " + std::string{name} + "=\"" + xml_escaped(value) + "\"";
+}
+
+// The reference page's type for an attribute. Max patches see a bool attribute as a 0/1 int
+// (Max stores it as a long and documents it as "int"), so both kinds read "int".
+std::string_view page_type(const attribute_base& a) {
+    const std::string_view kit_type = a.type_name();
+    return kit_type == "bool" ? "int" : kit_type;
+}
+
+} // namespace
+
+std::string first_sentence(std::string_view text) {
+    text = trimmed(text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == '.' || c == '!' || c == '?') && (i + 1 == text.size() || is_space(text[i + 1])))
+            return std::string{text.substr(0, i + 1)};
+    }
+    return std::string{text};
+}
+
+std::string xml_escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            // XML 1.0 has no way to carry control characters other than tab and line ends.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string make_maxref(const class_info& info) {
+    if (!info.create) throw std::invalid_argument{"class " + info.name + " cannot be created"};
+    const auto instance = info.create({});
+    const object_base& object = *instance;
+
+    page_writer page;
+    page.raw(R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)");
+    page.raw(R"(<?xml-stylesheet href="./_c74_ref.xsl" type="text/xsl"?>)");
+    page.open("c74object", attr("name", info.name) + attr("category", info.tags));
+    page.digest_and_description(info.description);
+
+    page.open("metadatalist");
+    page.text("metadata", info.author, attr("name", "author"));
+    for (const auto& tag : comma_list(info.tags))
+        page.text("metadata", tag, attr("name", "tag"));
+    page.close("metadatalist");
+
+    page.open("inletlist");
+    for (std::size_t i = 0; i < object.inlets().size(); ++i) {
+        page.open("inlet", attr("id", std::to_string(i)));
+        page.digest_and_description(object.inlets()[i]->description());
+        page.close("inlet");
+    }
+    page.close("inletlist");
+
+    page.open("outletlist");
+    for (std::size_t i = 0; i < object.outlets().size(); ++i) {
+        page.open("outlet", attr("id", std::to_string(i)));
+        page.digest_and_description(object.outlets()[i]->description());
+        page.close("outlet");
+    }
+    page.close("outletlist");
+
+    // Box arguments other than @attributes are accepted and ignored, so there are none to list.
+    page.empty("objarglist");
+
+    page.open("methodlist");
+    for (const auto* message : object.messages()) {
+        page.open("method", attr("name", message->name()));
+        page.digest_and_description(message->description());
+        page.close("method");
+    }
+    page.close("methodlist");
+
+    page.open("attributelist");
+    for (const auto* attribute : object.attributes()) {
+        page.open("attribute", attr("name", attribute->name()) + attr("get", "1") + attr("set", "1") +
+                                   attr("type", page_type(*attribute)) + attr("size", "1"));
+        page.digest_and_description(attribute->description());
+        page.close("attribute");
+    }
+    page.close("attributelist");
+
+    page.open("seealsolist");
+    for (const auto& related : comma_list(info.related))
+        page.empty("seealso", attr("name", related));
+    page.close("seealsolist");
+
+    page.close("c74object");
+    return page.take();
+}
+
+} // namespace c74::min
