@@ -11,7 +11,9 @@ namespace {
 const char* const one_display = R"({"ports":[{"name":"Pellan","device":{"kind":"controller"}}]})";
 constexpr int batch = 64;
 
-midi::message note_on() { return midi::message{{0x90, 0x3C, 0x64}, 0}; }
+midi::message note_on() {
+    return midi::message{{0x90, 0x3C, 0x64}, 0};
+}
 
 void copy_under_a_mutex(benchmark::State& state) {
     std::mutex mutex;
@@ -42,7 +44,8 @@ void hand_over_and_drain(benchmark::State& state) {
     auto& n = f.obj();
     const auto message = note_on();
     for (auto _ : state) {
-        for (int i = 0; i < batch; ++i) n.handle_incoming(0, message, n.m_generation);
+        for (int i = 0; i < batch; ++i)
+            n.handle_incoming(0, message, n.m_generation);
         f.advance(0); // the drain: each message out of the third outlet
         state.PauseTiming();
         f.clear();

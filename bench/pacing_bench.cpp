@@ -20,13 +20,17 @@ public:
     MIN_RELATED{""};
 
     std::atomic<int> ticks{0};
+    // clang-format off
     timer<> tick{this, MIN_FUNCTION { ++ticks; return {}; }};
+// clang-format on
 
-    explicit pacer(const atoms& = {}) {}
-};
+explicit pacer(const atoms& = {}) {}
+}
+;
 
 void sleep_2ms(benchmark::State& state) {
-    for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds{2});
+    for (auto _ : state)
+        std::this_thread::sleep_for(std::chrono::milliseconds{2});
 }
 BENCHMARK(sleep_2ms)->UseRealTime();
 
@@ -38,7 +42,8 @@ void timer_delay_2ms(benchmark::State& state) {
     for (auto _ : state) {
         const int before = p.ticks;
         p.tick.delay(2);
-        while (p.ticks == before) std::this_thread::yield();
+        while (p.ticks == before)
+            std::this_thread::yield();
     }
 }
 BENCHMARK(timer_delay_2ms)->UseRealTime();

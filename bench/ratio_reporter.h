@@ -14,7 +14,8 @@ namespace bench {
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     // pairs of (measured, baseline) benchmark names
-    explicit ratio_reporter(std::vector<std::pair<std::string, std::string>> pairs) : m_pairs{std::move(pairs)} {}
+    explicit ratio_reporter(std::vector<std::pair<std::string, std::string>> pairs)
+        : m_pairs{std::move(pairs)} {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)

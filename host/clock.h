@@ -4,6 +4,8 @@
 
 namespace host {
 
-inline double now_ms() { return c74::min::hosting::current().now_ms(); }
+inline double now_ms() {
+    return c74::min::hosting::current().now_ms();
+}
 
 } // namespace host

@@ -7,8 +7,8 @@
 namespace midi {
 
 struct port_information {
-    std::string port_name;    // the port's own name
-    std::string device_name;  // the model name
+    std::string port_name;   // the port's own name
+    std::string device_name; // the model name
     std::string display_name;
     std::string manufacturer;
     std::string api;          // which backend listed it

@@ -8,7 +8,8 @@ namespace c74::min {
 
 std::int64_t atom::as_int() const {
     switch (type()) {
-    case types::int_type: return std::get<std::int64_t>(m_value);
+    case types::int_type:
+        return std::get<std::int64_t>(m_value);
     case types::float_type: {
         const double v = std::get<double>(m_value);
         if (std::isnan(v)) return 0;
@@ -16,29 +17,35 @@ std::int64_t atom::as_int() const {
         if (v <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
         return static_cast<std::int64_t>(v);
     }
-    case types::symbol_type: return 0;
+    case types::symbol_type:
+        return 0;
     }
     return 0;
 }
 
 double atom::as_float() const {
     switch (type()) {
-    case types::int_type: return static_cast<double>(std::get<std::int64_t>(m_value));
-    case types::float_type: return std::get<double>(m_value);
-    case types::symbol_type: return 0;
+    case types::int_type:
+        return static_cast<double>(std::get<std::int64_t>(m_value));
+    case types::float_type:
+        return std::get<double>(m_value);
+    case types::symbol_type:
+        return 0;
     }
     return 0;
 }
 
 std::string atom::as_text() const {
     switch (type()) {
-    case types::int_type: return std::to_string(std::get<std::int64_t>(m_value));
+    case types::int_type:
+        return std::to_string(std::get<std::int64_t>(m_value));
     case types::float_type: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%g", std::get<double>(m_value));
         return buffer;
     }
-    case types::symbol_type: return std::get<symbol>(m_value).str();
+    case types::symbol_type:
+        return std::get<symbol>(m_value).str();
     }
     return {};
 }

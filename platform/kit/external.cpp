@@ -30,7 +30,8 @@ const class_info* find_class(std::string_view name) {
 std::vector<const class_info*> registered_classes() {
     std::lock_guard lock{g_mutex};
     std::vector<const class_info*> list;
-    for (const auto& [name, info] : classes()) list.push_back(info.get());
+    for (const auto& [name, info] : classes())
+        list.push_back(info.get());
     return list;
 }
 

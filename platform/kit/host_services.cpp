@@ -35,6 +35,8 @@ services& current() {
     return s ? *s : g_bare;
 }
 
-void install(services* s) { g_installed.store(s); }
+void install(services* s) {
+    g_installed.store(s);
+}
 
 } // namespace c74::min::hosting

@@ -12,7 +12,9 @@ thread_local const std::string* t_constructing = nullptr;
 }
 
 namespace detail {
-void set_constructing(const std::string* name) { t_constructing = name; }
+void set_constructing(const std::string* name) {
+    t_constructing = name;
+}
 } // namespace detail
 
 object_base::object_base()
@@ -20,7 +22,9 @@ object_base::object_base()
     , m_work{std::make_shared<std::recursive_mutex>()}
     , m_alive{std::make_shared<std::atomic<bool>>(true)} {}
 
-object_base::~object_base() { m_alive->store(false); }
+object_base::~object_base() {
+    m_alive->store(false);
+}
 
 std::size_t object_base::add(outlet_base* member) {
     m_outlets.push_back(member);
@@ -65,9 +69,12 @@ void object_base::dispatch(const symbol& selector, const atoms& args) {
 void object_base::dispatch_now(const symbol& selector, const atoms& args) {
     std::lock_guard lock{*m_work};
     try {
-        if (auto* msg = find_message(selector.str())) (*msg)(args, 0);
-        else if (auto* attr = find_attribute(selector.str())) attr->set(args);
-        else cerr << "doesn't understand \"" << selector.str() << "\"" << endl;
+        if (auto* msg = find_message(selector.str()))
+            (*msg)(args, 0);
+        else if (auto* attr = find_attribute(selector.str()))
+            attr->set(args);
+        else
+            cerr << "doesn't understand \"" << selector.str() << "\"" << endl;
     } catch (const std::exception& e) {
         // The object catches its own failures; this only keeps a slip from taking the host down.
         cerr << selector.str() << ": " << e.what() << endl;

@@ -3,8 +3,12 @@
 namespace c74::min {
 
 outlet_base::outlet_base(object_base* owner, std::string description)
-    : m_owner{owner}, m_description{std::move(description)}, m_index{owner->add(this)} {}
+    : m_owner{owner}
+    , m_description{std::move(description)}
+    , m_index{owner->add(this)} {}
 
-void outlet_base::send(const atoms& values) const { hosting::current().outlet(*m_owner, m_index, values); }
+void outlet_base::send(const atoms& values) const {
+    hosting::current().outlet(*m_owner, m_index, values);
+}
 
 } // namespace c74::min

@@ -16,9 +16,13 @@ const std::string* intern(std::string_view text) {
 
 } // namespace
 
-symbol::symbol() : m_text{intern("")} {}
-symbol::symbol(const char* text) : m_text{intern(text ? text : "")} {}
-symbol::symbol(std::string_view text) : m_text{intern(text)} {}
-symbol::symbol(const std::string& text) : m_text{intern(text)} {}
+symbol::symbol()
+    : m_text{intern("")} {}
+symbol::symbol(const char* text)
+    : m_text{intern(text ? text : "")} {}
+symbol::symbol(std::string_view text)
+    : m_text{intern(text)} {}
+symbol::symbol(const std::string& text)
+    : m_text{intern(text)} {}
 
 } // namespace c74::min

@@ -8,7 +8,9 @@
 namespace runtime {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 c74::min::atom classify(const std::string& token) {
     std::int64_t integer = 0;
@@ -23,8 +25,7 @@ c74::min::atom classify(const std::string& token) {
     if (numeric_start) {
         char* stop = nullptr;
         const double value = std::strtod(token.c_str(), &stop);
-        if (stop == token.c_str() + token.size() &&
-            token.find_first_of("0123456789") != std::string::npos &&
+        if (stop == token.c_str() + token.size() && token.find_first_of("0123456789") != std::string::npos &&
             token.find_first_of("xXnN") == std::string::npos)
             return value;
     }
@@ -47,18 +48,21 @@ c74::min::atoms parse_atoms(std::string_view line) {
             bool closed = false;
             while (i < line.size()) {
                 const char c = line[i++];
-                if (c == '\\' && i < line.size()) text += line[i++];
+                if (c == '\\' && i < line.size())
+                    text += line[i++];
                 else if (c == '"') {
                     closed = true;
                     break;
-                } else text += c;
+                } else
+                    text += c;
             }
             if (!closed) throw parse_error{"unterminated double quote"};
             result.emplace_back(c74::min::symbol{text});
             continue;
         }
         std::string token;
-        while (i < line.size() && !is_blank(line[i])) token += line[i++];
+        while (i < line.size() && !is_blank(line[i]))
+            token += line[i++];
         result.push_back(classify(token));
     }
     return result;

@@ -69,9 +69,13 @@ struct runtime::impl {
 
 // ---- box
 
-box::~box() { m_object.reset(); }
+box::~box() {
+    m_object.reset();
+}
 
-const std::string& box::class_name() const { return m_object->class_name(); }
+const std::string& box::class_name() const {
+    return m_object->class_name();
+}
 
 void box::send(const c74::min::symbol& selector, const c74::min::atoms& args) const {
     m_object->dispatch(selector, args);
@@ -79,7 +83,9 @@ void box::send(const c74::min::symbol& selector, const c74::min::atoms& args) co
 
 // ---- runtime
 
-runtime::runtime(clock_mode mode) : m_mode{mode}, m_impl{std::make_unique<impl>()} {
+runtime::runtime(clock_mode mode)
+    : m_mode{mode}
+    , m_impl{std::make_unique<impl>()} {
     if (m_mode == clock_mode::real) m_impl->scheduler = std::thread{[this] { m_impl->scheduler_loop(); }};
     c74::min::hosting::install(this);
 }
@@ -125,7 +131,8 @@ std::unique_ptr<box> runtime::create_box(std::string_view box_text) {
     }
 
     auto made = std::unique_ptr<box>{new box{info->create(plain)}};
-    for (const auto& [attr, values] : attributes) made->send(attr, values);
+    for (const auto& [attr, values] : attributes)
+        made->send(attr, values);
     return made;
 }
 
@@ -166,7 +173,9 @@ void runtime::advance(double ms) {
     m_impl->run_main_tasks();
 }
 
-bool runtime::on_main_thread() const { return std::this_thread::get_id() == m_impl->main_thread; }
+bool runtime::on_main_thread() const {
+    return std::this_thread::get_id() == m_impl->main_thread;
+}
 
 void runtime::defer(std::function<void()> task) {
     {

@@ -40,13 +40,15 @@ public:
 
 private:
     friend class runtime;
-    explicit box(std::unique_ptr<c74::min::object_base> object) : m_object{std::move(object)} {}
+    explicit box(std::unique_ptr<c74::min::object_base> object)
+        : m_object{std::move(object)} {}
     std::unique_ptr<c74::min::object_base> m_object;
 };
 
 class runtime final : public c74::min::hosting::services {
 public:
-    using outlet_listener = std::function<void(const c74::min::object_base&, std::size_t, const c74::min::atoms&)>;
+    using outlet_listener =
+        std::function<void(const c74::min::object_base&, std::size_t, const c74::min::atoms&)>;
     using console_listener =
         std::function<void(const c74::min::object_base&, c74::min::line_kind, const std::string&)>;
 
@@ -84,8 +86,10 @@ public:
     void defer(std::function<void()> task) override;
     void schedule(double delay_ms, std::function<void()> tick) override;
     double now_ms() const override;
-    void console(const c74::min::object_base& owner, c74::min::line_kind kind, const std::string& text) override;
-    void outlet(const c74::min::object_base& owner, std::size_t index, const c74::min::atoms& values) override;
+    void console(const c74::min::object_base& owner, c74::min::line_kind kind,
+                 const std::string& text) override;
+    void outlet(const c74::min::object_base& owner, std::size_t index,
+                const c74::min::atoms& values) override;
 
     struct impl;
 

@@ -20,12 +20,14 @@ struct console_line {
 
 class kit : public ::testing::Test {
 protected:
-    explicit kit(runtime::clock_mode mode = runtime::clock_mode::virtual_time) : rt{mode} {
+    explicit kit(runtime::clock_mode mode = runtime::clock_mode::virtual_time)
+        : rt{mode} {
         g_record = &rec;
         c74::min::wrap_as_max_external<probe>("probe", "tests/kit/probe.cpp", nullptr);
-        rt.on_console([this](const c74::min::object_base&, c74::min::line_kind kind, const std::string& text) {
-            lines.push_back({kind, text});
-        });
+        rt.on_console(
+            [this](const c74::min::object_base&, c74::min::line_kind kind, const std::string& text) {
+                lines.push_back({kind, text});
+            });
         rt.on_outlet([this](const c74::min::object_base&, std::size_t n, const c74::min::atoms& values) {
             outlets.push_back(std::to_string(n) + ": " + runtime::format_atoms(values));
         });
@@ -47,7 +49,8 @@ TEST_F(kit, registers_under_the_source_file_name_with_members_in_declaration_ord
     make();
     EXPECT_EQ(obj().class_name(), "probe");
     std::vector<std::string> names;
-    for (const auto* m : obj().messages()) names.push_back(m->name());
+    for (const auto* m : obj().messages())
+        names.push_back(m->name());
     EXPECT_THAT(names, ElementsAre("note", "alias", "start", "halt", "poke", "say"));
     EXPECT_EQ(obj().attributes().size(), 2u);
     EXPECT_EQ(obj().outlets().size(), 1u);
@@ -128,7 +131,8 @@ TEST_F(kit, destroying_the_object_cancels_its_pending_tick_and_queue_run) {
 TEST_F(kit, queue_requests_from_any_thread_coalesce_into_one_main_thread_run) {
     make();
     std::thread other{[this] {
-        for (int i = 0; i < 5; ++i) obj().runner.set();
+        for (int i = 0; i < 5; ++i)
+            obj().runner.set();
     }};
     other.join();
     EXPECT_EQ(rec.runs, 0) << "runs later, not on the requesting thread";
@@ -171,13 +175,15 @@ TEST_F(kit, attribute_changes_from_another_thread_apply_the_latest_value) {
 
 class real_clock_kit : public kit {
 protected:
-    real_clock_kit() : kit{runtime::clock_mode::real} {}
+    real_clock_kit()
+        : kit{runtime::clock_mode::real} {}
 };
 
 TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_and_none_runs_after_stop) {
     make();
     box->send("start", {1});
-    for (int i = 0; i < 1000 && rec.ticks == 0; ++i) rt.advance(2);
+    for (int i = 0; i < 1000 && rec.ticks == 0; ++i)
+        rt.advance(2);
     {
         std::lock_guard lock{obj().work_mutex()};
         ASSERT_EQ(rec.ticks, 1);

@@ -24,7 +24,8 @@ TEST(message_line, tokens_become_ints_floats_and_symbols) {
         {"  spaced\tout  ", {"spaced", "out"}},
         {"", {}},
     };
-    for (const auto& r : rows) EXPECT_EQ(runtime::parse_atoms(r.line), r.expected) << r.line;
+    for (const auto& r : rows)
+        EXPECT_EQ(runtime::parse_atoms(r.line), r.expected) << r.line;
     EXPECT_THROW(runtime::parse_atoms("aux_open \"USB"), runtime::parse_error);
 }
 

@@ -29,6 +29,8 @@ public:
     MIN_AUTHOR{"Korvane"};
     MIN_RELATED{"print"};
 
+    // The formatter cannot read MIN_FUNCTION as the lambda it is.
+    // clang-format off
     inlet<> input{this, "(anything) messages"};
     outlet<> output{this, "what happened"};
 
@@ -85,5 +87,6 @@ public:
 
     double m_rearm = 0;
 };
+// clang-format on
 
 } // namespace kit_test

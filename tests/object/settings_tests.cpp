@@ -23,9 +23,12 @@ struct setting_case {
 
 std::string kind_prefix(c74::min::line_kind kind) {
     switch (kind) {
-    case c74::min::line_kind::post: return "post: ";
-    case c74::min::line_kind::warning: return "warning: ";
-    case c74::min::line_kind::error: return "error: ";
+    case c74::min::line_kind::post:
+        return "post: ";
+    case c74::min::line_kind::warning:
+        return "warning: ";
+    case c74::min::line_kind::error:
+        return "error: ";
     }
     return {};
 }
@@ -61,7 +64,10 @@ TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
         {"fastrx_fw", fastrx, "1.9.4", {}},
         {"fw_latest 2.0.1", latest, "2.0.1", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2.0.1"}},
         {"fw_latest 2.0", latest, "2", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2"}},
-        {"fw_latest 2.1 beta", latest, "2.1 beta", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2.1 beta"}},
+        {"fw_latest 2.1 beta",
+         latest,
+         "2.1 beta",
+         {"post: legacy fallback will read: UPDATE FIRMWARE TO 2.1 beta"}},
         {"fw_latest", latest, "2.0.1", {}},
         {"set_version", host_version, "", {}},
         {"set_version KIV PRO 3.1 beta", host_version, "KIV PRO 3.1 beta", {}},
@@ -72,7 +78,8 @@ TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
         f.send(c.line);
         EXPECT_EQ(c.read(f.obj()), c.stored) << c.line;
         std::vector<std::string> console;
-        for (const auto& e : f.console()) console.push_back(kind_prefix(e.kind) + e.text);
+        for (const auto& e : f.console())
+            console.push_back(kind_prefix(e.kind) + e.text);
         EXPECT_EQ(console, c.console) << c.line;
     }
 }

@@ -56,11 +56,17 @@ void rig_fixture::send(std::string_view line) {
     m_box->send(selector, atoms);
 }
 
-void rig_fixture::advance(double ms) { m_runtime->advance(ms); }
+void rig_fixture::advance(double ms) {
+    m_runtime->advance(ms);
+}
 
-double rig_fixture::now() const { return m_runtime->now_ms(); }
+double rig_fixture::now() const {
+    return m_runtime->now_ms();
+}
 
-void rig_fixture::close_box() { m_box.reset(); }
+void rig_fixture::close_box() {
+    m_box.reset();
+}
 
 std::vector<outlet_event> rig_fixture::outlet(std::size_t n) const {
     std::vector<outlet_event> events;
@@ -91,7 +97,8 @@ const std::vector<port_message>& rig_fixture::received(const std::string& port) 
 
 std::vector<sim::bytes> rig_fixture::received_bytes(const std::string& port) const {
     std::vector<sim::bytes> list;
-    for (const auto& m : received(port)) list.push_back(m.bytes);
+    for (const auto& m : received(port))
+        list.push_back(m.bytes);
     return list;
 }
 
@@ -110,7 +117,8 @@ sim::bytes hex(std::string_view text) {
             continue;
         }
         const auto end = std::min(text.find(' ', i), text.size());
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(std::string{text.substr(i, end - i)}, nullptr, 16)));
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::stoul(std::string{text.substr(i, end - i)}, nullptr, 16)));
         i = end;
     }
     return bytes;

@@ -14,17 +14,25 @@ class atom {
 public:
     enum class types { int_type, float_type, symbol_type };
 
-    atom() : m_value{std::int64_t{0}} {}
+    atom()
+        : m_value{std::int64_t{0}} {}
     template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-    atom(I value) : m_value{static_cast<std::int64_t>(value)} {}
-    atom(bool value) : m_value{std::int64_t{value ? 1 : 0}} {}
-    atom(double value) : m_value{value} {}
-    atom(float value) : m_value{static_cast<double>(value)} {}
-    atom(symbol value) : m_value{value} {}
-    atom(const char* text) : m_value{symbol{text}} {}
-    atom(const std::string& text) : m_value{symbol{text}} {}
-    atom(std::string_view text) : m_value{symbol{text}} {}
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) atom(I value)
+        : m_value{static_cast<std::int64_t>(value)} {}
+    atom(bool value)
+        : m_value{std::int64_t{value ? 1 : 0}} {}
+    atom(double value)
+        : m_value{value} {}
+    atom(float value)
+        : m_value{static_cast<double>(value)} {}
+    atom(symbol value)
+        : m_value{value} {}
+    atom(const char* text)
+        : m_value{symbol{text}} {}
+    atom(const std::string& text)
+        : m_value{symbol{text}} {}
+    atom(std::string_view text)
+        : m_value{symbol{text}} {}
 
     types type() const { return static_cast<types>(m_value.index()); }
     bool is_int() const { return type() == types::int_type; }

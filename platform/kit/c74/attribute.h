@@ -10,18 +10,23 @@ namespace c74::min {
 
 struct description {
     std::string text;
-    description(const char* t) : text{t} {}
-    description(std::string t) : text{std::move(t)} {}
+    description(const char* t)
+        : text{t} {}
+    description(std::string t)
+        : text{std::move(t)} {}
 };
 
 struct setter {
     function action;
-    setter(function f) : action{std::move(f)} {}
+    setter(function f)
+        : action{std::move(f)} {}
 };
 
 class attribute_base {
 public:
-    attribute_base(object_base* owner, std::string name) : m_owner{owner}, m_name{std::move(name)} {
+    attribute_base(object_base* owner, std::string name)
+        : m_owner{owner}
+        , m_name{std::move(name)} {
         owner->add(this);
     }
     virtual ~attribute_base() = default;
@@ -59,7 +64,8 @@ class attribute : public attribute_base {
 public:
     template <class... Properties>
     attribute(object_base* owner, std::string name, T default_value, Properties&&... properties)
-        : attribute_base{owner, std::move(name)}, m_value{default_value} {
+        : attribute_base{owner, std::move(name)}
+        , m_value{default_value} {
         (apply(std::forward<Properties>(properties)), ...);
     }
 
@@ -75,8 +81,10 @@ public:
 
 protected:
     void store(const atom& value) override {
-        if constexpr (std::is_same_v<T, bool>) m_value = value.as_int() != 0;
-        else m_value = static_cast<int>(value.as_int());
+        if constexpr (std::is_same_v<T, bool>)
+            m_value = value.as_int() != 0;
+        else
+            m_value = static_cast<int>(value.as_int());
     }
 
 private:

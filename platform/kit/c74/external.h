@@ -59,6 +59,6 @@ void wrap_as_max_external(const char* /*cpp_name*/, const char* source_file, voi
 #define MIN_RELATED static constexpr const char* class_related
 
 #define MIN_EXTERNAL(cls)                                                                                    \
-    extern "C" __attribute__((visibility("default"))) void ext_main(void* r) {                              \
+    extern "C" __attribute__((visibility("default"))) void ext_main(void* r) {                               \
         c74::min::wrap_as_max_external<cls>(#cls, __FILE__, r);                                              \
     }

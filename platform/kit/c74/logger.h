@@ -11,7 +11,9 @@ inline constexpr endl_type endl{};
 
 class logger {
 public:
-    logger(const object_base* owner, line_kind kind) : m_owner{owner}, m_kind{kind} {}
+    logger(const object_base* owner, line_kind kind)
+        : m_owner{owner}
+        , m_kind{kind} {}
     logger(const logger&) = delete;
     logger& operator=(const logger&) = delete;
 

@@ -7,7 +7,9 @@ namespace c74::min {
 class message_base {
 public:
     message_base(object_base* owner, std::string name, std::string description, function action)
-        : m_name{std::move(name)}, m_description{std::move(description)}, m_action{std::move(action)} {
+        : m_name{std::move(name)}
+        , m_description{std::move(description)}
+        , m_action{std::move(action)} {
         owner->add(this);
     }
     const std::string& name() const { return m_name; }

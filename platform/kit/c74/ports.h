@@ -8,7 +8,8 @@ namespace c74::min {
 
 class inlet_base {
 public:
-    inlet_base(object_base* owner, std::string description) : m_description{std::move(description)} {
+    inlet_base(object_base* owner, std::string description)
+        : m_description{std::move(description)} {
         owner->add(this);
     }
     const std::string& description() const { return m_description; }
@@ -45,8 +46,7 @@ public:
     using outlet_base::send;
 
     template <class First, class... Rest>
-        requires(!std::is_same_v<std::decay_t<First>, atoms>)
-    void send(First&& first, Rest&&... rest) const {
+    requires(!std::is_same_v<std::decay_t<First>, atoms>) void send(First&& first, Rest&&... rest) const {
         outlet_base::send(atoms{atom(std::forward<First>(first)), atom(std::forward<Rest>(rest))...});
     }
 };

@@ -25,7 +25,11 @@ norva::~norva() {
     m_aux_name.clear();
 }
 
-std::string norva::atom_str(const atom& a) { return host::atom_str(a); }
-std::string norva::atoms_to_text(const atoms& args) { return host::atoms_to_text(args); }
+std::string norva::atom_str(const atom& a) {
+    return host::atom_str(a);
+}
+std::string norva::atoms_to_text(const atoms& args) {
+    return host::atoms_to_text(args);
+}
 
 MIN_EXTERNAL(norva);

@@ -58,6 +58,8 @@ public:
     static constexpr std::int32_t aux_device = -100;
     static constexpr std::uint32_t never_stale = 0xFFFFFFFFu;
 
+    // The formatter cannot read MIN_FUNCTION as the lambda it is.
+    // clang-format off
     inlet<> input{this, "(messages) ports / bang / scan / prev|cur|next <text> / set_version"};
 
     outlet<> sysex_output{this, "received SysEx as a list of ints (raw)"};
@@ -345,5 +347,6 @@ public:
     static std::string atom_str(const atom& a);
     static std::string atoms_to_text(const atoms& args);
 };
+// clang-format on
 
 #include "connection/port_classification.h"
