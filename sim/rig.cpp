@@ -128,7 +128,8 @@ rig parse_rig(std::string_view text) {
     json document;
     try {
         document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for any type (out_of_range), alike.
         throw rig_error{std::string{"rig: not valid JSON: "} + e.what()};
     }
     if (!document.is_object() || !document.contains("ports") || !document.at("ports").is_array())

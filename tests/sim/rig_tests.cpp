@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     table, rig_errors,
     testing::Values(
         bad_rig{"{\"ports\":[", "rig: not valid JSON"},
+        bad_rig{"{\"ports\":[{\"name\":\"A\",\"hardware\":1E99999}]}", "rig: not valid JSON"},
         bad_rig{"[]", "rig: expected an object with a \"ports\" list"},
         bad_rig{"{\"ports\":{}}", "expected an object with a \"ports\" list"},
         bad_rig{"{\"ports\":[],\"port\":1}", "unknown key \"port\" at the top level"},
