@@ -37,11 +37,11 @@ std::string unpack7(byte_list::const_iterator first, byte_list::const_iterator l
 
 } // namespace
 
-display_emulator::display_emulator(const device_spec& spec)
-    : m_spec{spec}
-    , m_firmware{parse_firmware(spec.firmware).value_or(firmware_version{})} {
-    m_state.code = spec.code;
-    m_state.firmware = spec.firmware;
+display_emulator::display_emulator(const device_setup& setup)
+    : m_setup{setup}
+    , m_firmware{parse_firmware(setup.firmware).value_or(firmware_version{})} {
+    m_state.code = setup.code;
+    m_state.firmware = setup.firmware;
     m_state.v2 = takes_v2(m_firmware);
     m_state.fast_rx = has_fast_rx(m_firmware);
 }
@@ -53,7 +53,7 @@ std::optional<byte_list> display_emulator::receive(const byte_list& m, double no
         if (m[0] == transport_stop) m_state.playing = false;
         return std::nullopt;
     }
-    if (is_identity_request(m)) return identity_reply(static_cast<std::uint8_t>(m_spec.device_id));
+    if (is_identity_request(m)) return identity_reply(static_cast<std::uint8_t>(m_setup.device_id));
     if (m.size() < 3 || m.front() != sysex_start || m.back() != sysex_end) return std::nullopt;
 
     if (is_v2_frame(m)) {
@@ -110,7 +110,7 @@ void display_emulator::show(std::uint8_t prefix, std::string text) {
 
 bool display_emulator::is_identity_request(const byte_list& m) const {
     return m.size() == 6 && m[0] == sysex_start && m[1] == 0x7E &&
-           (m[2] == 0x7F || m[2] == m_spec.device_id) && m[3] == 0x06 && m[4] == 0x01 && m[5] == sysex_end;
+           (m[2] == 0x7F || m[2] == m_setup.device_id) && m[3] == 0x06 && m[4] == 0x01 && m[5] == sysex_end;
 }
 
 byte_list display_emulator::identity_reply(std::uint8_t device_id) const {
@@ -124,14 +124,14 @@ byte_list display_emulator::identity_reply(std::uint8_t device_id) const {
             0x5A,
             0x1E,
             0x4B,
-            b(m_spec.code[1]),
+            b(m_setup.code[1]),
             0x00,
             0x00,
             b(m_firmware.major),
             b(m_firmware.minor),
             b(m_firmware.patch),
-            b(m_spec.build),
-            b(m_spec.cjk_tier),
+            b(m_setup.build),
+            b(m_setup.cjk_tier),
             0xF7};
 }
 

@@ -16,7 +16,7 @@ class display_emulator {
 public:
     static constexpr double render_ms = 200; // old receive path, after each V2 frame
 
-    explicit display_emulator(const device_spec& spec);
+    explicit display_emulator(const device_setup& setup);
 
     // What the display does with one message from the host; returns its answer, if any.
     std::optional<std::vector<std::uint8_t>> receive(const std::vector<std::uint8_t>& message, double now_ms);
@@ -28,7 +28,7 @@ public:
     void revive() { m_state.silent = false; }
 
     const display_state& state() const { return m_state; }
-    double reply_ms() const { return m_spec.reply_ms; }
+    double reply_ms() const { return m_setup.reply_ms; }
 
 private:
     std::vector<std::uint8_t> identity_reply(std::uint8_t device_id) const;
@@ -38,7 +38,7 @@ private:
     void show(std::uint8_t prefix, std::string text);
     void clear_screen();
 
-    device_spec m_spec;
+    device_setup m_setup;
     firmware_version m_firmware;
     display_state m_state;
     std::optional<double> m_busy_until;

@@ -66,7 +66,7 @@ std::string system::draw_displays() const {
     {
         std::lock_guard lock{m_impl->mutex};
         for (const auto& p : m_impl->ports)
-            if (p.display) displays.push_back({p.spec.name, p.present, p.display->state()});
+            if (p.display) displays.push_back({p.setup.name, p.present, p.display->state()});
     }
     if (displays.empty()) return "(no emulated displays)\n";
     std::string text;

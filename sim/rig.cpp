@@ -70,11 +70,11 @@ private:
     std::string m_where;
 };
 
-device_spec read_device(const json& value, const std::string& where) {
+device_setup read_device(const json& value, const std::string& where) {
     if (!value.is_object()) throw rig_error{"rig: " + where + ": \"device\" must be an object"};
     const object_reader in{value, where + " device"};
     in.only({"kind", "code", "firmware", "build", "device_id", "cjk_tier", "reply_ms"});
-    device_spec d;
+    device_setup d;
     if (!in.has("kind")) in.fail("missing \"kind\" (\"display\" or \"controller\")");
     in.read("kind", d.kind);
     if (d.kind != "display" && d.kind != "controller")
@@ -92,14 +92,14 @@ device_spec read_device(const json& value, const std::string& where) {
     return d;
 }
 
-port_spec read_port(const json& value, std::size_t index) {
+port_setup read_port(const json& value, std::size_t index) {
     std::string where = "port #" + std::to_string(index + 1);
     if (!value.is_object()) throw rig_error{"rig: " + where + " must be an object"};
     if (value.contains("name") && value.at("name").is_string())
         where = "port \"" + value.at("name").get<std::string>() + "\"";
     const object_reader in{value, where};
     in.only({"name", "model", "manufacturer", "display", "direction", "hardware", "plugged", "device"});
-    port_spec p;
+    port_setup p;
     if (!in.has("name")) in.fail("missing \"name\"");
     in.read("name", p.name);
     if (p.name.empty()) in.fail("\"name\" must not be empty");

@@ -18,7 +18,7 @@ struct rig_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct device_spec {
+struct device_setup {
     std::string kind;               // "display" or "controller"
     std::string code = "KF";        // displays: KF, KZ or KV
     std::string firmware = "2.0.1"; // major.minor.patch
@@ -30,7 +30,7 @@ struct device_spec {
 
 enum class direction { both, in, out };
 
-struct port_spec {
+struct port_setup {
     std::string name;
     std::string model;
     std::string manufacturer;
@@ -38,11 +38,11 @@ struct port_spec {
     direction dir = direction::both;
     bool hardware = true; // listed by a default observer
     bool plugged = true;  // false: absent until plugged
-    std::optional<device_spec> device;
+    std::optional<device_setup> device;
 };
 
 struct rig {
-    std::vector<port_spec> ports;
+    std::vector<port_setup> ports;
 };
 
 // Throws rig_error with a message that names the problem (and the port).

@@ -14,15 +14,15 @@
 namespace sim {
 
 struct port_state {
-    port_spec spec;
+    port_setup setup;
     bool present = false;
     std::uint32_t epoch = 0; // advanced by each unplug: handles of an earlier epoch are dead
     std::vector<bytes> received;
     std::string open_fault, send_fault;
     std::optional<display_emulator> display;
 
-    bool has_input() const { return spec.dir != direction::out; }
-    bool has_output() const { return spec.dir != direction::in; }
+    bool has_input() const { return setup.dir != direction::out; }
+    bool has_output() const { return setup.dir != direction::in; }
     bool live(std::uint32_t e) const { return present && epoch == e; }
 };
 
@@ -31,7 +31,7 @@ struct observer_core {
     callback_gate gate;
     std::uint64_t session = 0;
 
-    bool tracks(const port_spec& p) const {
+    bool tracks(const port_setup& p) const {
         return p.hardware ? config.track_hardware : config.track_virtual;
     }
 };

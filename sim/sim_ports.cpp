@@ -49,7 +49,7 @@ private:
         for (std::size_t i = 0; i < m_sim->ports.size(); ++i) {
             const auto& p = m_sim->ports[i];
             const bool has_side = s == side::input ? p.has_input() : p.has_output();
-            if (p.present && has_side && m_core->tracks(p.spec)) found.push_back(Port{m_sim->describe(i)});
+            if (p.present && has_side && m_core->tracks(p.setup)) found.push_back(Port{m_sim->describe(i)});
         }
         return found;
     }
@@ -138,10 +138,10 @@ public:
             index = *m_port;
             epoch = m_epoch;
             auto& p = m_sim->ports[index];
-            if (!p.live(epoch)) throw std::runtime_error{"port \"" + p.spec.name + "\" has gone"};
+            if (!p.live(epoch)) throw std::runtime_error{"port \"" + p.setup.name + "\" has gone"};
             if (!p.send_fault.empty()) throw std::runtime_error{p.send_fault};
             p.received.push_back(message);
-            name = p.spec.name;
+            name = p.setup.name;
             listener = m_sim->host_sent_listener();
             if (p.display) {
                 answer = p.display->receive(message, now);

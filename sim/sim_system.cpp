@@ -46,11 +46,11 @@ struct hot_plug_news {
 
 system::impl::impl(rig r, scheduler s)
     : clock{std::move(s)} {
-    for (auto& spec : r.ports) {
+    for (auto& setup : r.ports) {
         port_state p;
-        p.present = spec.plugged;
-        if (spec.device && spec.device->kind == "display") p.display.emplace(*spec.device);
-        p.spec = std::move(spec);
+        p.present = setup.plugged;
+        if (setup.device && setup.device->kind == "display") p.display.emplace(*setup.device);
+        p.setup = std::move(setup);
         ports.push_back(std::move(p));
     }
 }
@@ -61,17 +61,17 @@ port_state& system::impl::named(std::string_view name) {
 
 const port_state& system::impl::named(std::string_view name) const {
     for (const auto& p : ports)
-        if (p.spec.name == name) return p;
+        if (p.setup.name == name) return p;
     throw std::invalid_argument{"no port named \"" + std::string{name} + "\" in the rig"};
 }
 
 midi::port_information system::impl::describe(std::size_t index) const {
     const auto& p = ports[index];
     midi::port_information info;
-    info.port_name = p.spec.name;
-    info.device_name = p.spec.model;
-    info.display_name = p.spec.display;
-    info.manufacturer = p.spec.manufacturer;
+    info.port_name = p.setup.name;
+    info.device_name = p.setup.model;
+    info.display_name = p.setup.display;
+    info.manufacturer = p.setup.manufacturer;
     info.api = "sim";
     info.handle = (std::uint64_t{p.epoch} << 32) | (index + 1);
     return info;
@@ -85,13 +85,13 @@ std::size_t system::impl::resolve(const midi::port_information& port, side s) co
     std::optional<std::uint32_t> epoch;
     const auto slot = port.handle & 0xFFFFFFFFu;
     if (port.api == "sim" && slot >= 1 && slot <= ports.size() &&
-        ports[slot - 1].spec.name == port.port_name) {
+        ports[slot - 1].setup.name == port.port_name) {
         index = slot - 1;
         epoch = static_cast<std::uint32_t>(port.handle >> 32);
     } else {
         // A description made by hand: find the port by its name.
         for (std::size_t i = 0; i < ports.size() && !index; ++i)
-            if (ports[i].spec.name == port.port_name) index = i;
+            if (ports[i].setup.name == port.port_name) index = i;
     }
     if (!index) throw not_present();
     const auto& p = ports[*index];
@@ -133,7 +133,7 @@ void system::impl::deliver(std::size_t port, std::uint32_t epoch, const bytes& m
         std::lock_guard lock{mutex};
         const auto& p = ports[port];
         if (!p.live(epoch) || !p.has_input()) return;
-        name = p.spec.name;
+        name = p.setup.name;
         listener = port_sent_listener();
         for (const auto& in : inputs)
             if (in.port == port && in.epoch == epoch) targets.push_back(in);
@@ -171,7 +171,7 @@ hot_plug_news news_of(system::impl& s, std::size_t index) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }),
                list.end());
     for (const auto& w : list)
-        if (auto o = w.lock(); o && o->tracks(p.spec)) news.watchers.push_back(std::move(o));
+        if (auto o = w.lock(); o && o->tracks(p.setup)) news.watchers.push_back(std::move(o));
     return news;
 }
 
@@ -285,7 +285,7 @@ std::vector<std::string> system::port_names() const {
     std::lock_guard lock{m_impl->mutex};
     std::vector<std::string> names;
     for (const auto& p : m_impl->ports)
-        names.push_back(p.spec.name);
+        names.push_back(p.setup.name);
     return names;
 }
 

@@ -73,7 +73,7 @@ TEST(auto_connect, announces_every_device_in_output_order) {
 sim::rig ports_named(std::initializer_list<std::pair<const char*, sim::direction>> ports) {
     sim::rig rig;
     for (const auto& [name, dir] : ports) {
-        sim::port_spec port;
+        sim::port_setup port;
         port.name = name;
         port.dir = dir;
         rig.ports.push_back(port);

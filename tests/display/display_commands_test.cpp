@@ -11,14 +11,14 @@ namespace {
 
 using display_test::add_record;
 using display_test::plain_ports;
-using display_test::record_spec;
+using display_test::record_setup;
 using support::hex;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
-const record_spec v2_display{"D0"};
-const record_spec legacy_display{"D1", "KF", false, 1, 9, 2};
+const record_setup v2_display{"D0"};
+const record_setup legacy_display{"D1", "KF", false, 1, 9, 2};
 
 std::vector<std::string> frames_at(const support::rig_fixture& f, const std::string& port) {
     std::vector<std::string> frames;

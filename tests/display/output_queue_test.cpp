@@ -13,7 +13,7 @@ namespace {
 
 using display_test::add_record;
 using display_test::plain_ports;
-using display_test::record_spec;
+using display_test::record_setup;
 using support::hex;
 using testing::ElementsAre;
 
@@ -36,14 +36,14 @@ std::vector<double> times_at(const support::rig_fixture& f, const std::string& p
 struct gap_case {
     const char* what;
     std::vector<std::uint8_t> first;
-    record_spec display;
+    record_setup display;
     const char* box_args;
     double gap;
 };
 
 // The follower is a V2 frame each time: the gap comes from the message just sent, not the next.
 TEST(OutputQueue, GapAfterEachMessageOnTheVirtualClock) {
-    const record_spec fast{"D0", "KF", true, 1, 9, 4};
+    const record_setup fast{"D0", "KF", true, 1, 9, 4};
     const gap_case cases[] = {
         {"identity request", identity_request, fast, "", 13},
         {"legacy frame of 24 bytes", legacy_of(24), fast, "", 22},
@@ -146,11 +146,11 @@ TEST(OutputQueue, AMessageAfterTheQueueDrainedWaitsOnlyForWhatIsLeftOfTheLastGap
     struct idle_case {
         const char* what;
         std::vector<std::uint8_t> last;
-        record_spec display;
+        record_setup display;
         double queued_after;
         double sent_at;
     };
-    const record_spec old_path{"D0", "KF", true, 1, 9, 3};
+    const record_setup old_path{"D0", "KF", true, 1, 9, 3};
     const idle_case cases[] = {
         {"v2 on the old path, 10 ms later", v2_of_text(7), old_path, 10, 250},
         {"v2 on the old path, as the gap ends", v2_of_text(7), old_path, 250, 250},

@@ -9,7 +9,7 @@
 
 namespace display_test {
 
-struct record_spec {
+struct record_setup {
     std::string port;
     std::string code = "KF";
     bool is_v2 = true;
@@ -19,22 +19,22 @@ struct record_spec {
 };
 
 // Appends a record whose output is open on the port; returns its index.
-inline int add_record(support::rig_fixture& f, const record_spec& spec) {
+inline int add_record(support::rig_fixture& f, const record_setup& setup) {
     for (const auto& port : midi::observer{}.get_output_ports()) {
-        if (port.port_name != spec.port) continue;
+        if (port.port_name != setup.port) continue;
         auto d = std::make_unique<norva::vdev>();
         d->out = std::make_unique<midi::midi_out>();
         d->out->open_port(port, "libremidi output");
-        d->name = spec.port;
-        d->code = spec.code;
-        d->is_v2 = spec.is_v2;
-        d->fw_major = spec.fw_major;
-        d->fw_minor = spec.fw_minor;
-        d->fw_patch = spec.fw_patch;
+        d->name = setup.port;
+        d->code = setup.code;
+        d->is_v2 = setup.is_v2;
+        d->fw_major = setup.fw_major;
+        d->fw_minor = setup.fw_minor;
+        d->fw_patch = setup.fw_patch;
         f.obj().m_devices.push_back(std::move(d));
         return static_cast<int>(f.obj().m_devices.size()) - 1;
     }
-    throw std::invalid_argument{"no output port " + spec.port};
+    throw std::invalid_argument{"no output port " + setup.port};
 }
 
 // Ports without a device behind them: the host's sends are all these tests look at.
