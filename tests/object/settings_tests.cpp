@@ -38,6 +38,14 @@ const auto sweep = [](const norva& n) { return std::to_string(n.sweep_ticks.get(
 const auto fastrx = [](const norva& n) { return version_text(n.m_fastrx_fw); };
 const auto latest = [](const norva& n) { return n.m_fw_latest; };
 const auto host_version = [](const norva& n) { return n.m_host_version; };
+// The stored value of any attribute, as text.
+const auto value_of = [](auto member) {
+    return [member](const norva& n) { return std::to_string((n.*member).get()); };
+};
+const auto pace = value_of(&norva::pace);
+const auto pace_byte = value_of(&norva::pace_byte);
+const auto probe_ports = value_of(&norva::probe_ports);
+const auto probe_direct = value_of(&norva::probe_direct);
 
 std::string boolean_warning(int v) {
     return "warning: poll " + std::to_string(v) +
@@ -72,6 +80,33 @@ TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
         {"set_version", host_version, "", {}},
         {"set_version KIV PRO 3.1 beta", host_version, "KIV PRO 3.1 beta", {}},
         {"set_version 3 2.50 word", host_version, "3 2.5 word", {}},
+        // A bare attribute message changes nothing.
+        {"poll", poll, "1000", {}},
+        {"sweep_ticks", sweep, "30", {}},
+        {"pace", pace, "10", {}},
+        // Past the 32-bit range values saturate rather than wrap.
+        {"poll 2147483648", poll, "2147483647", {}},
+        {"poll 4294967301", poll, "2147483647", {}},
+        {"poll -2147483649", poll, "-2147483648", {}},
+        {"poll 1e12", poll, "2147483647", {}},
+        {"pace 2147483648", pace, "2147483647", {}},
+        {"pace_byte -1e300", pace_byte, "-2147483648", {}},
+        {"sweep_ticks 4294967296", sweep, "2147483647", {}},
+        {"probe_direct 4294967296", probe_direct, "1", {}},
+        {"fastrx_fw 2147483648",
+         fastrx,
+         "2147483647.0.0",
+         {"post: fastrx firmware threshold: 2147483647.0.0"}},
+        {"fastrx_fw 1.99999999999999999999.-3000000000",
+         fastrx,
+         "1.2147483647.-2147483648",
+         {"post: fastrx firmware threshold: 1.2147483647.-2147483648"}},
+        // A symbol is no number: reported, naming the attribute, and the value stays.
+        {"probe_ports abc", probe_ports, "1", {"error: probe_ports abc is not a number — keeping 1"}},
+        {"probe_direct on", probe_direct, "0", {"error: probe_direct on is not a number — keeping 0"}},
+        {"poll fast", poll, "1000", {"error: poll fast is not a number — keeping 1000"}},
+        {"sweep_ticks x", sweep, "30", {"error: sweep_ticks x is not a number — keeping 30"}},
+        {"pace ten", pace, "10", {"error: pace ten is not a number — keeping 10"}},
     };
     for (const auto& c : cases) {
         support::rig_fixture f;
@@ -99,6 +134,14 @@ TEST(settings, a_poll_box_argument_warns_at_creation_and_starts_at_1000) {
     EXPECT_THAT(f.warnings(), ElementsAre(boolean_warning(50).substr(9)));
     EXPECT_EQ(f.obj().poll, 1000);
     EXPECT_EQ(f.obj().sweep_ticks, 0);
+}
+
+TEST(settings, a_symbol_box_argument_is_reported_at_creation_and_the_default_stays) {
+    support::rig_fixture f{R"({"ports":[]})", "@probe_ports off @pace_cjk slow"};
+    EXPECT_THAT(f.errors(), ElementsAre("probe_ports off is not a number — keeping 1",
+                                        "pace_cjk slow is not a number — keeping 250"));
+    EXPECT_TRUE(f.obj().probe_ports);
+    EXPECT_EQ(f.obj().pace_cjk, 250);
 }
 
 TEST(settings, changing_poll_starts_and_stops_no_timer) {

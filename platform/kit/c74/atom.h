@@ -10,10 +10,11 @@
 
 namespace c74::min {
 
+// What an atom holds, under Min's names (the values follow Max's atom types).
+enum class message_type : long { no_argument, int_argument, float_argument, symbol_argument };
+
 class atom {
 public:
-    enum class types { int_type, float_type, symbol_type };
-
     atom()
         : m_value{std::int64_t{0}} {}
     template <class I>
@@ -34,10 +35,10 @@ public:
     atom(std::string_view text)
         : m_value{symbol{text}} {}
 
-    types type() const { return static_cast<types>(m_value.index()); }
-    bool is_int() const { return type() == types::int_type; }
-    bool is_float() const { return type() == types::float_type; }
-    bool is_symbol() const { return type() == types::symbol_type; }
+    message_type type() const { return static_cast<message_type>(m_value.index() + 1); }
+    bool is_int() const { return type() == message_type::int_argument; }
+    bool is_float() const { return type() == message_type::float_argument; }
+    bool is_symbol() const { return type() == message_type::symbol_argument; }
 
     // Integer reading: a float truncates toward zero, a symbol reads as 0.
     std::int64_t as_int() const;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,24 +67,29 @@ public:
     outlet<> status_output{this, "status: pellan / norvas / auto / identity / connected"};
     outlet<> midi_output{this, "incoming non-SysEx MIDI (Pellan control: notes/CC) as a list of ints"};
 
-    attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"}};
+    attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"},
+                        setter{MIN_FUNCTION { return int_setting(pace, args); }}};
 
     attribute<int> pace_cjk{this, "pace_cjk", 250,
                             description{"ms after a V2 Unicode message for firmware BELOW the fastrx threshold "
-                                        "(old RX path drops frames mid-render)"}};
+                                        "(old RX path drops frames mid-render)"},
+                            setter{MIN_FUNCTION { return int_setting(pace_cjk, args); }}};
 
     attribute<int> pace_cjk_fast{this, "pace_cjk_fast", 20,
                                  description{"minimum ms after a V2 Unicode message for firmware at/above the "
-                                             "fastrx threshold (display refresh cadence is 14ms)"}};
+                                             "fastrx threshold (display refresh cadence is 14ms)"},
+                                 setter{MIN_FUNCTION { return int_setting(pace_cjk_fast, args); }}};
 
     attribute<int> pace_byte{
         this, "pace_byte", 5,
-        description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"}};
+        description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"},
+        setter{MIN_FUNCTION { return int_setting(pace_byte, args); }}};
 
     attribute<bool> probe_ports{this, "probe_ports", true,
                                 description{"Open factory-named iConnectivity host ports (PlayAUDIO...) and "
                                             "identity-probe them for Pellans (1 = default). 0 = name-matched "
-                                            "ports only."}};
+                                            "ports only."},
+                                setter{MIN_FUNCTION { return bool_setting(probe_ports, args); }}};
 
     attribute<int> poll{this, "poll", 1000,
                         description{"ms between plug-and-play timer ticks (0 = off; minimum 100 — values 1-99 "
@@ -93,7 +99,8 @@ public:
     attribute<bool> probe_direct{this, "probe_direct", false,
                              description{"Also send the liveness heartbeat (Identity Request every ~5 s) to "
                                          "directly attached Pellans (0 = default: host-port and network devices "
-                                         "only)."}};
+                                         "only)."},
+                             setter{MIN_FUNCTION { return bool_setting(probe_direct, args); }}};
 
     attribute<int> sweep_ticks{this, "sweep_ticks", 30,
                            description{"Poll ticks between unconditional port-list enumeration sweeps, insurance "
@@ -265,8 +272,11 @@ public:
     ~norva() override;
 
     // ---- settings (source/projects/korvane.norva/settings.cpp)
+    std::optional<std::int32_t> setting_value(const std::string& name, std::int32_t current, const atoms& args);
+    atoms int_setting(const attribute<int>& setting, const atoms& args);
+    atoms bool_setting(const attribute<bool>& setting, const atoms& args);
     atoms poll_setting(const atoms& args);
-    static atoms sweep_ticks_setting(const atoms& args);
+    atoms sweep_ticks_setting(const atoms& args);
     void set_fw_latest(const atoms& args);
     void set_fastrx_fw(const atoms& args);
 

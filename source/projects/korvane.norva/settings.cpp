@@ -1,10 +1,56 @@
-// Setters of poll and sweep_ticks, and the messages that change the object's settings.
+// Setters of the attributes, and the messages that change the object's settings.
+#include "host/setting_number.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
-#include <cstdio>
+#include <cctype>
+#include <optional>
+
+namespace {
+
+// One "%d" of sscanf, saturating instead of overflowing: blanks, a sign, then digits.
+bool read_version_number(const char*& p, std::int32_t& out) {
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const char* start = p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) {
+        p = start;
+        return false;
+    }
+    long long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+        if (value <= 1LL << 40) value = value * 10 + (*p - '0'); // far past int32 is enough to saturate
+    out = host::saturate_int32(negative ? -value : value);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::int32_t> norva::setting_value(const std::string& name, std::int32_t current,
+                                                 const atoms& args) {
+    if (args.empty()) return std::nullopt; // a bare attribute message changes nothing
+    const auto v = host::setting_number(args[0]);
+    if (!v) cerr << name << " " << atom_str(args[0]) << " is not a number — keeping " << current << endl;
+    return v;
+}
+
+atoms norva::int_setting(const attribute<int>& setting, const atoms& args) {
+    const int current = setting;
+    return {setting_value(setting.name(), current, args).value_or(current)};
+}
+
+atoms norva::bool_setting(const attribute<bool>& setting, const atoms& args) {
+    const bool current = setting;
+    const auto v = setting_value(setting.name(), current ? 1 : 0, args);
+    return {v ? *v != 0 : current};
+}
 
 atoms norva::poll_setting(const atoms& args) {
-    auto v = args.empty() ? 0 : static_cast<std::int32_t>(args[0].as_int());
+    const int current = poll;
+    const auto given = setting_value("poll", current, args);
+    if (!given) return {current};
+    std::int32_t v = *given;
     if (v >= 1 && v <= 99) {
         cwarn << "poll " << v << " looks like a boolean — poll is an interval in ms "
               << "(1000 = default cadence, 0 = off). Using 1000." << endl;
@@ -14,8 +60,10 @@ atoms norva::poll_setting(const atoms& args) {
 }
 
 atoms norva::sweep_ticks_setting(const atoms& args) {
-    auto v = args.empty() ? 0 : static_cast<std::int32_t>(args[0].as_int());
-    return {v > 0 ? v : 0};
+    const int current = sweep_ticks;
+    const auto v = setting_value("sweep_ticks", current, args);
+    if (!v) return {current};
+    return {*v > 0 ? *v : 0};
 }
 
 void norva::set_fw_latest(const atoms& args) {
@@ -26,9 +74,12 @@ void norva::set_fw_latest(const atoms& args) {
 
 void norva::set_fastrx_fw(const atoms& args) {
     if (args.empty()) return;
-    const auto text = atom_str(args[0]);
-    int major = 0, minor = 0, patch = 0;
-    if (std::sscanf(text.c_str(), "%d.%d.%d", &major, &minor, &patch) < 1) return;
-    m_fastrx_fw = {major, minor, patch};
-    cout << "fastrx firmware threshold: " << major << "." << minor << "." << patch << endl;
+    // Read as "%d.%d.%d" would: the parts not read stay 0, and a leading number is required.
+    const std::string text = atom_str(args[0]);
+    const char* p = text.c_str();
+    std::array<std::int32_t, 3> version{0, 0, 0};
+    if (!read_version_number(p, version[0])) return;
+    if (*p == '.' && read_version_number(++p, version[1]) && *p == '.') read_version_number(++p, version[2]);
+    m_fastrx_fw = version;
+    cout << "fastrx firmware threshold: " << version[0] << "." << version[1] << "." << version[2] << endl;
 }
