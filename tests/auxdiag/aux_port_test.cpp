@@ -104,6 +104,16 @@ TEST(AuxOpen, WithoutArgumentsDoesNothing) {
     EXPECT_EQ(f.obj().m_aux_name, "Other");
 }
 
+TEST(AuxOpen, AnEmptyNameOpensNothing) {
+    rig_fixture f{usb_rig};
+    f.send("aux_open Other");
+    f.clear();
+    f.send(R"(aux_open "")");
+    EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_closed Other", "aux_open_failed \"\""));
+    EXPECT_EQ(f.sim().open_handles(), 0);
+    EXPECT_EQ(f.obj().m_aux_name, "");
+}
+
 // Aux In is the input, Aux Out the output, so the output is open when the input fails.
 const char* split_rig =
     R"({"ports":[{"name":"Aux In","direction":"in"}, {"name":"Aux Out","direction":"out"}]})";

@@ -40,7 +40,10 @@ TEST(AuxPortChoice, ExactFirstThenFirstSubstring) {
         {{"Synth Port"}, "port", std::nullopt},         // case counts
         {{"Synth Port"}, "Synth Port 2", std::nullopt}, // longer than every name
         {{}, "Port", std::nullopt},
-        {{"Port A", "Port A"}, "Port A", 0}, // the first of equal names
+        {{"Port A", "Port A"}, "Port A", 0},           // the first of equal names
+        {{"Floor Norva", "Other"}, "", std::nullopt},  // an empty name is in every name
+        {{"Floor Norva", "Other"}, " ", std::nullopt}, // so is a blank in most
+        {{"Synth", " "}, " ", 1},                      // still the exact name
     };
     for (const auto& c : cases) {
         const auto ports = ports_named(c.names);
@@ -60,7 +63,8 @@ TEST(AuxPortBytes, KeepsOnlyValuesThatAreBytes) {
         {{300, -1, 65}, {65}},
         {{999}, {}},
         {{0, 255, 256}, {0, 255}},
-        {{65.9, -0.5}, {65, 0}}, // the integer reading truncates toward zero
+        {{4294967361LL, -4294967231LL}, {}}, // not wrapped into 65
+        {{65.9, -0.5}, {65, 0}},             // the integer reading truncates toward zero
         {{}, {}},
     };
     for (const auto& c : cases)
