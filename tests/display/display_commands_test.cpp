@@ -65,6 +65,28 @@ TEST(DisplayCommands, EachMessageQueuesItsFrame) {
     }
 }
 
+TEST(DisplayCommands, APrefixByteOf0x80OrAboveIsRefused) {
+    struct prefix_case {
+        const char* line;
+        const char* error;
+    };
+    const prefix_case cases[] = {
+        {"sendNorvaMessage é hello", "sendNorvaMessage: prefix byte 0xC3 is not 7-bit ASCII — nothing sent"},
+        {"sendNorvaMessage \xF7", "sendNorvaMessage: prefix byte 0xF7 is not 7-bit ASCII — nothing sent"},
+        {"sendNorvaMessage \xFFloop x",
+         "sendNorvaMessage: prefix byte 0xFF is not 7-bit ASCII — nothing sent"},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f{plain_ports};
+        add_record(f, v2_display);
+        f.send(c.line);
+        f.advance(1000);
+        EXPECT_THAT(frames_at(f, "D0"), IsEmpty()) << c.line;
+        EXPECT_THAT(f.outlet_lines(1), IsEmpty()) << c.line;
+        EXPECT_THAT(f.errors(), ElementsAre(c.error)) << c.line;
+    }
+}
+
 TEST(DisplayCommands, TitlesAreRememberedUpperCasedInAsciiOnly) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);
