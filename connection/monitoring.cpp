@@ -28,11 +28,16 @@ void norva::ensure_observer() {
     if (m_observer) return;
     // The callbacks run on a MIDI-layer thread, so they only raise the flag the next tick reads.
     auto mark_dirty = [dirty = &m_ports_dirty](const auto&) { dirty->store(true); };
+    // A removal also leaves its name: a port back under the same name before the tick has new handles.
+    auto mark_removed = [this](const auto& port) {
+        note_removed_port(port.port_name);
+        m_ports_dirty.store(true);
+    };
     midi::observer_configuration config;
     config.input_added = mark_dirty;
-    config.input_removed = mark_dirty;
+    config.input_removed = mark_removed;
     config.output_added = mark_dirty;
-    config.output_removed = mark_dirty;
+    config.output_removed = mark_removed;
     m_observer = std::make_unique<midi::observer>(std::move(config));
 }
 
@@ -62,14 +67,18 @@ void norva::poll_tick() {
         const std::int32_t limit = m_observer ? sweep_ticks.get() : sweep_limit_without_observer;
         bool compare = dirty;
         if (!dirty && limit > 0 && ++m_sweep_count >= limit) compare = true;
+        bool reconnect = false;
         if (compare) {
             m_sweep_count = 0;
             std::string ports = snapshot();
             if (ports != m_port_snapshot) {
                 m_port_snapshot = std::move(ports);
-                auto_connect();
+                reconnect = true;
             }
         }
+        // Same names, dead handles: a replug between two ticks. Removals always come with dirty.
+        if (!reconnect && (m_handles_failed || dirty)) reconnect = handles_gone();
+        if (reconnect) auto_connect();
 
         const std::int32_t old = m_heartbeat_count;
         m_heartbeat_count = old + 1;

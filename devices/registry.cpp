@@ -60,4 +60,5 @@ void norva::close_all() {
     m_send_armed = false;
     m_connect_pending.clear();
     m_last_counts = {-1, -1, -1, -1};
+    forget_replug_evidence(); // the handles it speaks of are closed
 }

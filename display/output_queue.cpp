@@ -29,8 +29,10 @@ void norva::send_step() {
     if (valid_device(m.device) && m_devices[m.device]->out) {
         try {
             m_devices[m.device]->out->send_message(m.bytes.data(), m.bytes.size());
+            note_send_through(m.device);
         } catch (const std::exception& e) {
-            cerr << "send failed: " << e.what() << endl;
+            // One line per failing device, not one per frame.
+            if (note_send_failure(m.device)) cerr << "send failed: " << e.what() << endl;
         }
     }
 

@@ -113,16 +113,19 @@ TEST(hot_plug, an_unplugged_or_plugged_port_reconnects_at_the_next_tick) {
     EXPECT_THAT(status_at(f, 3000), Contains("pellan_count 2"));
 }
 
+// A port that no record holds: the names are the same at the tick, and no handle of ours died.
 TEST(hot_plug, a_port_that_leaves_and_returns_between_ticks_changes_nothing) {
-    support::rig_fixture f{direct_display_and_controller};
+    support::rig_fixture f{R"({"ports":[
+        {"name":"Floor Norva","model":"Floor Norva","manufacturer":"Korvane","device":{"kind":"display"}},
+        {"name":"Synth"}]})"};
     f.send("bang");
     f.advance(1600); // after the second connect burst
     EXPECT_EQ(f.obj().m_sweep_count, 1);
     f.clear();
 
-    f.sim().unplug("Pellan 2");
+    f.sim().unplug("Synth");
     f.advance(200);
-    f.sim().plug("Pellan 2");
+    f.sim().plug("Synth");
     f.advance(200); // the tick at 2000 compares and finds the same names
     EXPECT_THAT(reconnections(f), IsEmpty());
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());

@@ -133,10 +133,21 @@ TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap
     f.obj().queue_to(1, identity_request, 0);
     f.obj().queue_to(0, identity_request, 0);
     f.advance(1000);
-    EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone", "send failed: port gone"));
+    // One line for the failing device, not one per message.
+    EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone"));
     EXPECT_THAT(times_at(f, "D1", t0), ElementsAre(22));
     EXPECT_TRUE(f.obj().m_outq.empty());
     EXPECT_FALSE(f.obj().m_send_armed);
+
+    // Once a send goes through again, the next failure is news.
+    f.sim().fail_send("D0", "");
+    f.obj().queue_to(0, identity_request, 0);
+    f.advance(1000);
+    f.sim().fail_send("D0", "port gone again");
+    f.obj().queue_to(0, identity_request, 0);
+    f.advance(1000);
+    EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone", "send failed: port gone again"));
+    EXPECT_THAT(f.received_bytes("D0"), ElementsAre(identity_request));
 }
 
 // A display drops a frame that arrives while it still renders the previous one, so the gap of the

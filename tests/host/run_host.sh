@@ -9,6 +9,7 @@
 #   --lines FILE       each line of FILE (blank and # lines skipped) is an extended regex; they must
 #                      match lines of standard output in that order
 #   --stderr REGEX     some line of standard error matches REGEX (may be repeated)
+#   --absent REGEX     no line of standard output matches REGEX (may be repeated)
 #   --quiet-stderr     standard error must be empty
 set -uo pipefail
 
@@ -16,6 +17,7 @@ host="$1"
 shift
 stdin=/dev/null code=0 expect="" lines="" quiet=0
 stderr_patterns=()
+absent_patterns=()
 while [[ $# -gt 0 && "$1" != "--" ]]; do
   case "$1" in
     --stdin) stdin="$2"; shift 2 ;;
@@ -23,6 +25,7 @@ while [[ $# -gt 0 && "$1" != "--" ]]; do
     --expect) expect="$2"; shift 2 ;;
     --lines) lines="$2"; shift 2 ;;
     --stderr) stderr_patterns+=("$2"); shift 2 ;;
+    --absent) absent_patterns+=("$2"); shift 2 ;;
     --quiet-stderr) quiet=1; shift ;;
     *) echo "run_host.sh: unknown check $1" >&2; exit 2 ;;
   esac
@@ -58,6 +61,9 @@ fi
 
 for pattern in "${stderr_patterns[@]+"${stderr_patterns[@]}"}"; do
   grep -q -E -- "$pattern" "$work/err" || fail "standard error has no line matching /$pattern/"
+done
+for pattern in "${absent_patterns[@]+"${absent_patterns[@]}"}"; do
+  if grep -q -E -- "$pattern" "$work/out"; then fail "standard output has a line matching /$pattern/"; fi
 done
 if [[ $quiet -eq 1 && -s "$work/err" ]]; then fail "standard error is not empty"; fi
 

@@ -60,6 +60,10 @@ foreach(script connect titles liveness reboot aux controller)
 endforeach()
 norva_host_run(example_hot_plug --quiet-stderr
                -- --rig ${host_examples}/rigs/hot-plug.json --script ${host_examples}/scripts/hot-plug.norva)
+# Pulled and pushed back within one poll interval: reconnected at the next tick, titles shown again.
+norva_host_run(replug --lines expected/replug.lines --absent "^@[0-9]+ error:" --quiet-stderr
+               -- --timestamps --rig ${host_examples}/rigs/hot-plug.json
+                  --script ${host_examples}/scripts/replug.norva)
 foreach(rig default-rig two-displays hot-plug)
   norva_host_run(rig_${rig} --stdin input/poll.txt --expect expected/poll_warning.out --quiet-stderr
                  -- --rig ${host_examples}/rigs/${rig}.json)

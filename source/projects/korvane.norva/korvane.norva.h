@@ -40,6 +40,8 @@ public:
         std::int32_t missed_probes = 0;
         std::int32_t connect_bursts = 0;
         std::int32_t fw_build = -1;
+        bool sent_ok = false;      // a send on these handles went through
+        bool send_failing = false; // its failing sends are reported; quiet until one goes through
     };
 
     // A message received on a library thread, waiting for the drain. device -100 is the aux port.
@@ -225,6 +227,11 @@ public:
     std::int32_t m_heartbeat_count = 0;
     timer<> m_poll_timer{this, MIN_FUNCTION { poll_tick(); return {}; }};
 
+    // ---- replug: evidence that the open handles died while the port names stayed
+    std::mutex m_removed_mutex;
+    std::vector<std::string> m_removed_ports; // named by removal notifications since the last tick
+    bool m_handles_failed = false;            // a send failed on handles that had worked
+
     // ---- device counts: Floor Norva, zumi, varnel duo, all records
     std::array<std::int32_t, 4> m_last_counts{-1, -1, -1, -1};
 
@@ -299,6 +306,13 @@ public:
     std::string snapshot();
     void poll_tick();
     void liveness_probe();
+
+    // ---- replug (connection/replug.cpp)
+    void note_removed_port(const std::string& name);
+    bool handles_gone();
+    void forget_replug_evidence();
+    void note_send_through(std::int32_t device);
+    bool note_send_failure(std::int32_t device);
 
     // ---- device counts (connection/device_counts.cpp)
     void update_counts(bool force);
