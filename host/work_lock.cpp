@@ -5,8 +5,8 @@
 namespace host {
 
 c74::min::function work_lock::locked(c74::min::function action) const {
-    return [shared = m_state, errors = m_errors, action = std::move(action)](const c74::min::atoms& args,
-                                                                            const int inlet) -> c74::min::atoms {
+    return [shared = m_state, errors = m_errors,
+            action = std::move(action)](const c74::min::atoms& args, const int inlet) -> c74::min::atoms {
         // Our own reference first: once the object has gone, this function may go with it while
         // we wait for the lock.
         const std::shared_ptr<state> s = shared;

@@ -3,8 +3,8 @@
 #include "kit/hosting.h"
 
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 
@@ -58,8 +58,8 @@ std::string printf_without_arguments(const std::string& format) {
         std::size_t j = i + 1;
         while (j < format.size() && std::strchr("-+ #0'", format[j]))
             ++j;
-        while (j < format.size() && (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '*' ||
-                                     format[j] == '.'))
+        while (j < format.size() &&
+               (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '*' || format[j] == '.'))
             ++j;
         while (j < format.size() && std::strchr("hlLqjzt", format[j]))
             ++j;

@@ -53,8 +53,8 @@ TEST_F(kit, registers_under_the_source_file_name_with_members_in_declaration_ord
     std::vector<std::string> names;
     for (const auto* m : obj().messages())
         names.push_back(m->name());
-    EXPECT_THAT(names, ElementsAre("note", "direct", "alias", "start", "start_deferred", "halt", "poke", "say",
-                                   "print"));
+    EXPECT_THAT(names, ElementsAre("note", "direct", "alias", "start", "start_deferred", "halt", "poke",
+                                   "say", "print"));
     EXPECT_EQ(obj().attributes().size(), 2u);
     EXPECT_EQ(obj().outlets().size(), 1u);
     EXPECT_EQ(c74::min::hosting::timers(obj()).size(), 2u);
