@@ -60,6 +60,7 @@ public:
     void add(timer_base* member) { m_timers.push_back(member); }
     void add(queue_base* member) { m_queues.push_back(member); }
 
+protected:
     logger cout{this, logger::type::message};
     logger cwarn{this, logger::type::warning};
     logger cerr{this, logger::type::error};
@@ -81,7 +82,8 @@ private:
 };
 
 // class norva : public object<norva> { ... };
-template <class T, threadsafe threadsafety = threadsafe::undefined>
+// As in Min, a class is not thread-safe unless it says so.
+template <class T, threadsafe threadsafety = threadsafe::no>
 class object : public object_base {
 public:
     bool is_assumed_threadsafe() const override { return threadsafety == threadsafe::yes; }
