@@ -1,11 +1,13 @@
 #pragma once
-// The scheduler's clock, in milliseconds, as the host keeps it.
+// The scheduler's clock, in milliseconds, as Max keeps it.
 #include "c74_min.h"
 
 namespace host {
 
 inline double now_ms() {
-    return c74::min::hosting::current().now_ms();
+    double time = 0;
+    c74::max::clock_getftime(&time);
+    return time;
 }
 
 } // namespace host

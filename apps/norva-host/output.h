@@ -1,6 +1,6 @@
 #pragma once
 // What norva-host prints: one event per line on standard output.
-#include "c74_min.h"
+#include "kit/hosting.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 //
 // Loads a built plug-in as the host would (its ext_main registers its classes) and writes the
 // reference page of every class it registered into PACKAGE_FOLDER/docs/<class>.maxref.xml.
-#include "maxref.h"
+#include "kit/maxref.h"
 #include "platform/runtime/runtime.h"
 
 #include <exception>

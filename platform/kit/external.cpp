@@ -1,4 +1,5 @@
 #include "c74/external.h"
+#include "kit/hosting.h"
 
 #include <map>
 #include <mutex>

@@ -1,9 +1,11 @@
-#include "c74/host_services.h"
-
+#include "c74/max.h"
 #include "c74/object_base.h"
+#include "kit/hosting.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 
 namespace c74::min::hosting {
@@ -39,4 +41,41 @@ void install(services* s) {
     g_installed.store(s);
 }
 
+std::string printf_without_arguments(const std::string& format) {
+    std::string out;
+    out.reserve(format.size());
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // A conversion: flags, width, precision and length, then the conversion character.
+        std::size_t j = i + 1;
+        while (j < format.size() && std::strchr("-+ #0'", format[j]))
+            ++j;
+        while (j < format.size() &&
+               (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '*' || format[j] == '.'))
+            ++j;
+        while (j < format.size() && std::strchr("hlLqjzt", format[j]))
+            ++j;
+        if (j < format.size() && std::strchr("diouxXeEfFgGaAcspnm", format[j])) ++j;
+        out += "<%?>";
+        i = j - 1;
+    }
+    return out;
+}
+
 } // namespace c74::min::hosting
+
+namespace c74::max {
+
+void clock_getftime(double* time) {
+    *time = c74::min::hosting::current().now_ms();
+}
+
+} // namespace c74::max

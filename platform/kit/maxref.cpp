@@ -1,4 +1,4 @@
-#include "maxref.h"
+#include "kit/maxref.h"
 
 #include "c74/attribute.h"
 #include "c74/message.h"

@@ -1,10 +1,10 @@
 #include "c74/object_base.h"
 
+#include "access.h"
 #include "c74/attribute.h"
 #include "c74/message.h"
 #include "c74/ports.h"
-
-#include <exception>
+#include "kit/hosting.h"
 
 namespace c74::min {
 namespace {
@@ -19,7 +19,6 @@ void set_constructing(const std::string* name) {
 
 object_base::object_base()
     : m_class_name{t_constructing ? *t_constructing : std::string{"object"}}
-    , m_work{std::make_shared<std::recursive_mutex>()}
     , m_alive{std::make_shared<std::atomic<bool>>(true)} {}
 
 object_base::~object_base() {
@@ -51,34 +50,13 @@ attribute_base* object_base::find_attribute(const std::string& name) const {
     return it == m_attribute_index.end() ? nullptr : it->second;
 }
 
-void object_base::dispatch(const symbol& selector, const atoms& args) {
-    auto& host = hosting::current();
-    if (host.on_main_thread()) {
-        dispatch_now(selector, args);
-        return;
-    }
-    if (auto* attr = find_attribute(selector.str())) {
-        attr->set_later(args);
-        return;
-    }
-    host.defer([this, alive = m_alive, selector, args] {
-        if (alive->load()) dispatch_now(selector, args);
-    });
-}
-
-void object_base::dispatch_now(const symbol& selector, const atoms& args) {
-    std::lock_guard lock{*m_work};
-    try {
-        if (auto* msg = find_message(selector.str()))
-            (*msg)(args, 0);
-        else if (auto* attr = find_attribute(selector.str()))
-            attr->set(args);
-        else
-            cerr << "doesn't understand \"" << selector.str() << "\"" << endl;
-    } catch (const std::exception& e) {
-        // The object catches its own failures; this only keeps a slip from taking the host down.
-        cerr << selector.str() << ": " << e.what() << endl;
-    }
+void hosting::dispatch(object_base& object, const symbol& selector, const atoms& args) {
+    if (auto* msg = object.find_message(selector.str()))
+        (*msg)(args);
+    else if (auto* attr = object.find_attribute(selector.str()))
+        attr->set(args);
+    else // Max's own line, not the object's: no format is read into it
+        current().console(object, line_kind::error, "doesn't understand \"" + selector.str() + "\"");
 }
 
 } // namespace c74::min

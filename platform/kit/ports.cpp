@@ -1,5 +1,7 @@
 #include "c74/ports.h"
 
+#include "kit/hosting.h"
+
 namespace c74::min {
 
 outlet_base::outlet_base(object_base* owner, std::string description)
@@ -8,6 +10,7 @@ outlet_base::outlet_base(object_base* owner, std::string description)
     , m_index{owner->add(this)} {}
 
 void outlet_base::send(const atoms& values) const {
+    if (values.empty()) return; // Min drops an empty list
     hosting::current().outlet(*m_owner, m_index, values);
 }
 

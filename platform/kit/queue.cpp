@@ -1,5 +1,7 @@
 #include "c74/queue.h"
 
+#include "access.h"
+#include "kit/hosting.h"
 #include "run_gate.h"
 
 namespace c74::min {
@@ -10,11 +12,13 @@ struct queue_base::state : detail::run_gate {
 };
 
 queue_base::queue_base(object_base* owner, function action)
-    : m_state{std::make_shared<state>(owner, std::move(action))} {}
+    : m_state{std::make_shared<state>(std::move(action))} {
+    owner->add(this);
+}
 
 queue_base::~queue_base() {
-    unset();
     std::lock_guard lock{m_state->mutex};
+    m_state->pending = false;
     m_state->alive = false;
 }
 
@@ -35,9 +39,22 @@ void queue_base::set() {
 }
 
 void queue_base::unset() {
-    std::unique_lock lock{m_state->mutex};
+    std::lock_guard lock{m_state->mutex};
     m_state->pending = false;
-    m_state->wait_idle(lock);
+}
+
+bool hosting::pending(const queue_base& queue) {
+    auto& s = detail::access::state(queue);
+    std::lock_guard lock{s.mutex};
+    return s.pending;
+}
+
+void hosting::run_now(queue_base& queue) {
+    detail::access::state(queue).action({}, -1);
+}
+
+std::vector<queue_base*> hosting::queues(const object_base& object) {
+    return detail::access::queues(object);
 }
 
 } // namespace c74::min

@@ -78,7 +78,7 @@ const std::string& box::class_name() const {
 }
 
 void box::send(const c74::min::symbol& selector, const c74::min::atoms& args) const {
-    m_object->dispatch(selector, args);
+    c74::min::hosting::dispatch(*m_object, selector, args);
 }
 
 // ---- runtime

@@ -8,7 +8,7 @@
 //    calls run_for / run_until_idle); ticks and events run on a scheduler thread of their own.
 //  - virtual: time moves only in advance(); due ticks, events and main-thread tasks run in time
 //    order on the advancing thread, which is the main thread.
-#include "c74_min.h"
+#include "kit/hosting.h"
 
 #include <condition_variable>
 #include <functional>

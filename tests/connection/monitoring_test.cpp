@@ -67,7 +67,7 @@ TEST(poll_timer, bang_with_poll_0_connects_and_starts_no_timer) {
     f.send("bang");
     EXPECT_EQ(f.obj().m_devices.size(), 1u);
     EXPECT_FALSE(f.obj().m_polling);
-    EXPECT_FALSE(f.obj().m_poll_timer.running());
+    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_poll_timer));
     f.advance(60000);
     EXPECT_THAT(identity_requests_at(f, "Pellan 2"), ElementsAre(0));
 }
@@ -80,7 +80,7 @@ TEST(poll_timer, poll_0_stops_it_at_the_next_tick_until_the_next_bang) {
     EXPECT_TRUE(f.obj().m_polling);
     f.advance(1000);
     EXPECT_FALSE(f.obj().m_polling);
-    EXPECT_FALSE(f.obj().m_poll_timer.running());
+    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_poll_timer));
 
     f.send("poll 1000");
     f.advance(10000);
@@ -180,7 +180,7 @@ TEST(sweep, an_enumeration_failure_is_reported_and_the_timer_goes_on) {
     EXPECT_THAT(f.errors(),
                 ElementsAre("poll enum failed: enumeration down", "auto_connect failed: enumeration down"));
     EXPECT_TRUE(f.obj().m_polling);
-    EXPECT_TRUE(f.obj().m_poll_timer.running());
+    EXPECT_TRUE(c74::min::hosting::pending(f.obj().m_poll_timer));
 }
 
 TEST(heartbeat, probes_an_unidentified_direct_pellan_every_fifth_tick) {

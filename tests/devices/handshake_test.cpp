@@ -78,7 +78,7 @@ TEST(Handshake, TwoBurstsAt200And1500MsAfterTheReply) {
     EXPECT_THAT(f.received_bytes("Floor Norva"), ElementsAreArray(expected));
     EXPECT_EQ(f.obj().m_devices[0]->connect_bursts, 0);
     EXPECT_TRUE(f.obj().m_connect_pending.empty());
-    EXPECT_FALSE(f.obj().m_connect_timer.running());
+    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_connect_timer));
 }
 
 TEST(Handshake, TwoDisplaysAnsweringWithin200MsShareTheirBursts) {

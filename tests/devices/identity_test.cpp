@@ -50,7 +50,7 @@ TEST(Identity, FirstReplyIdentifiesReportsAndSchedulesTheHandshake) {
     EXPECT_EQ(d.name, "Floor Norva");
     EXPECT_EQ(d.connect_bursts, 2);
     EXPECT_THAT(t.o.m_connect_pending, ElementsAre(0));
-    EXPECT_TRUE(t.o.m_connect_timer.running());
+    EXPECT_TRUE(c74::min::hosting::pending(t.o.m_connect_timer));
     EXPECT_EQ(t.d(1).code, ""); // the other record is untouched
 }
 

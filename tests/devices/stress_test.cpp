@@ -50,7 +50,7 @@ TEST(DevicesStress, FloodedInputsWhileTheMainThreadDrainsAndReconnects) {
 
     // As a connect command does it, under the object's lock.
     const auto reconnect = [&] {
-        std::lock_guard lock{o.work_mutex()};
+        const auto lock = o.m_work.hold();
         o.close_all();
         for (const auto& name : port_names) {
             const int i = o.open_device(output_named(name), input_named(name));

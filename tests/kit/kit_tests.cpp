@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -51,9 +53,14 @@ TEST_F(kit, registers_under_the_source_file_name_with_members_in_declaration_ord
     std::vector<std::string> names;
     for (const auto* m : obj().messages())
         names.push_back(m->name());
-    EXPECT_THAT(names, ElementsAre("note", "alias", "start", "halt", "poke", "say"));
+    EXPECT_THAT(names, ElementsAre("note", "direct", "alias", "start", "start_deferred", "halt", "poke",
+                                   "say", "print"));
     EXPECT_EQ(obj().attributes().size(), 2u);
     EXPECT_EQ(obj().outlets().size(), 1u);
+    EXPECT_EQ(c74::min::hosting::timers(obj()).size(), 2u);
+    EXPECT_EQ(c74::min::hosting::queues(obj()).size(), 1u);
+    EXPECT_TRUE(c74::min::hosting::has_setter(*obj().find_attribute("level")));
+    EXPECT_FALSE(c74::min::hosting::has_setter(*obj().find_attribute("enabled")));
     EXPECT_EQ(c74::min::external_name_from_file("/x/source/projects/korvane.norva/korvane.norva.cpp"),
               "korvane.norva");
 }
@@ -69,9 +76,11 @@ TEST_F(kit, box_arguments_are_applied_after_the_constructor) {
 TEST_F(kit, unknown_messages_and_classes_are_reported) {
     make();
     box->send("nonsense");
-    ASSERT_EQ(lines.size(), 1u);
+    box->send("50%d"); // Max's own line: nothing in it is read as a format
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].kind, c74::min::line_kind::error);
     EXPECT_EQ(lines[0].text, "doesn't understand \"nonsense\"");
+    EXPECT_EQ(lines[1].text, "doesn't understand \"50%d\"");
     EXPECT_THROW(rt.create_box("no.such.object"), std::runtime_error);
 }
 
@@ -85,7 +94,30 @@ TEST_F(kit, console_lines_and_outlet_sends) {
     EXPECT_EQ(lines[1].text, "warning 2.5");
     EXPECT_EQ(lines[2].kind, c74::min::line_kind::error);
     EXPECT_EQ(lines[2].text, "error three");
-    EXPECT_THAT(outlets, ElementsAre("0: said 3 words"));
+    EXPECT_THAT(outlets, ElementsAre("0: said 3 words")) << "an empty list sends nothing, as in Min";
+}
+
+TEST_F(kit, console_lines_reach_max_as_printf_formats) {
+    // Min hands each line to object_post() as the format: "%%" is a '%', any other '%' is misread.
+    make();
+    box->send("print", {"100%% sure"});
+    box->send("print", {"100% sure"});
+    box->send("print", {"50%d or %s"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "100% sure");
+    EXPECT_EQ(lines[1].text, "100<%?>ure"); // "% s" is a conversion, with a space flag
+    EXPECT_EQ(lines[2].text, "50<%?> or <%?>");
+    EXPECT_EQ(c74::min::hosting::printf_without_arguments("a%"), "a<%?>");
+}
+
+TEST_F(kit, messages_get_their_inlet_and_ticks_queue_runs_and_setters_get_minus_one) {
+    make("probe @level 4");
+    box->send("note");
+    box->send("start", {5});
+    box->send("poke");
+    rt.advance(10);
+    EXPECT_THAT(rec.calls, ElementsAre("set level 4", "note", "run"));
+    EXPECT_THAT(rec.inlets, ElementsAre(-1, 0, -1, -1)); // the last is the tick
 }
 
 TEST_F(kit, an_alias_runs_the_same_handler) {
@@ -118,6 +150,27 @@ TEST_F(kit, a_tick_can_rearm_its_timer_and_stop_cancels) {
     EXPECT_EQ(rec.ticks, 3);
 }
 
+TEST_F(kit, a_deferred_timer_ticks_on_the_main_thread_and_tick_runs_the_action_now) {
+    make();
+    box->send("start_deferred", {20});
+    rt.advance(19);
+    EXPECT_EQ(rec.deferred_ticks, 0);
+    rt.advance(1);
+    EXPECT_EQ(rec.deferred_ticks, 1);
+    EXPECT_TRUE(obj().main_ticker.should_defer());
+    EXPECT_FALSE(obj().ticker.should_defer());
+    obj().ticker.tick();
+    EXPECT_EQ(rec.ticks, 1);
+}
+
+TEST_F(kit, what_a_tick_throws_is_not_caught) {
+    // Nothing in Max catches it, so the kit does not either: it comes out of the clock.
+    make();
+    rec.during_tick = [] { throw std::runtime_error{"lost"}; };
+    box->send("start", {5});
+    EXPECT_THROW(rt.advance(10), std::runtime_error);
+}
+
 TEST_F(kit, destroying_the_object_cancels_its_pending_tick_and_queue_run) {
     make();
     box->send("start", {10});
@@ -140,6 +193,7 @@ TEST_F(kit, queue_requests_from_any_thread_coalesce_into_one_main_thread_run) {
     EXPECT_EQ(rec.runs, 1);
     ASSERT_EQ(rec.threads.size(), 1u);
     EXPECT_EQ(rec.threads[0], std::this_thread::get_id());
+    EXPECT_TRUE(c74::min::hosting::pending(obj().runner) == false);
     obj().runner.set();
     obj().runner.unset();
     rt.run_pending();
@@ -157,6 +211,20 @@ TEST_F(kit, messages_from_another_thread_are_deferred_in_arrival_order) {
     EXPECT_TRUE(rec.calls.empty());
     rt.run_pending();
     EXPECT_THAT(rec.calls, ElementsAre("note 1", "note 2", "note 3"));
+    for (const auto id : rec.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(kit, a_thread_safe_message_runs_on_the_calling_thread) {
+    make();
+    std::thread::id caller;
+    std::thread other{[&] {
+        caller = std::this_thread::get_id();
+        box->send("direct");
+    }};
+    other.join();
+    ASSERT_THAT(rec.calls, ElementsAre("direct"));
+    EXPECT_EQ(rec.threads.at(0), caller);
 }
 
 TEST_F(kit, attribute_changes_from_another_thread_apply_the_latest_value) {
@@ -179,22 +247,36 @@ protected:
         : kit{runtime::clock_mode::real} {}
 };
 
-TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_and_none_runs_after_stop) {
+TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_while_the_main_thread_works_and_stop_does_not_wait) {
     make();
+    // The tick holds on until the main thread lets it go; stop() meanwhile returns at once.
+    std::promise<void> entered, release;
+    auto released = release.get_future().share();
+    rec.during_tick = [&] {
+        entered.set_value();
+        released.wait();
+    };
     box->send("start", {1});
-    for (int i = 0; i < 1000 && rec.ticks == 0; ++i)
-        rt.advance(2);
+    entered.get_future().wait();
+    box->send("note", {1}); // the main thread is free while the tick runs
+    box->send("halt");
+    EXPECT_EQ(rec.ticks, 0) << "the tick is still running";
+    release.set_value();
+    while (rec.ticks == 0)
+        std::this_thread::yield();
     {
-        std::lock_guard lock{obj().work_mutex()};
-        ASSERT_EQ(rec.ticks, 1);
+        std::lock_guard lock{rec.mutex};
         EXPECT_NE(rec.threads.at(0), std::this_thread::get_id());
+        EXPECT_THAT(rec.calls, ElementsAre("note 1"));
     }
+
     box->send("start", {1, 1}); // keeps re-arming every millisecond
     rt.advance(20);
     box->send("halt");
+    rt.advance(5); // a tick the scheduler had already taken up may still finish
     const int after_stop = rec.ticks;
     rt.advance(20);
-    EXPECT_EQ(rec.ticks, after_stop) << "no tick after stop() returned";
+    EXPECT_EQ(rec.ticks, after_stop) << "no tick long after stop() returned";
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
-// A small object that exercises every kind of kit member, for the kit's own tests.
-#include "c74_min.h"
+// A small object that exercises every kind of kit member, for the kit's own tests. It has no lock
+// of its own, as the kit adds none: the record guards what it keeps.
+#include "kit/hosting.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,12 +14,24 @@ namespace kit_test {
 using namespace c74::min;
 
 struct record {
+    std::mutex mutex;
     std::vector<std::string> calls;
     std::vector<double> tick_times;
     std::vector<std::thread::id> threads;
+    std::vector<int> inlets;
     std::atomic<int> ticks = 0;
+    std::atomic<int> deferred_ticks = 0;
     std::atomic<int> runs = 0;
     int constructed_with_level = -1;
+    // Run inside the next tick, on the tick's thread, if set.
+    std::function<void()> during_tick;
+
+    void note(std::string call, int inlet) {
+        std::lock_guard lock{mutex};
+        calls.push_back(std::move(call));
+        inlets.push_back(inlet);
+        threads.push_back(std::this_thread::get_id());
+    }
 };
 
 // Tests point this at their own record before creating a box.
@@ -36,22 +51,33 @@ public:
 
     attribute<int> level{this, "level", 3, description{"a level"},
                          setter{MIN_FUNCTION {
-                             g_record->calls.push_back("set level " + args.at(0).as_text());
+                             g_record->note("set level " + args.at(0).as_text(), inlet);
                              return args;
                          }}};
     attribute<bool> enabled{this, "enabled", false, description{"a switch"}};
 
     timer<> ticker{this, MIN_FUNCTION {
+                       {
+                           std::lock_guard lock{g_record->mutex};
+                           g_record->tick_times.push_back(c74::min::hosting::current().now_ms());
+                           g_record->threads.push_back(std::this_thread::get_id());
+                           g_record->inlets.push_back(inlet);
+                       }
+                       if (g_record->during_tick) std::exchange(g_record->during_tick, nullptr)();
                        ++g_record->ticks;
-                       g_record->tick_times.push_back(c74::min::hosting::current().now_ms());
-                       g_record->threads.push_back(std::this_thread::get_id());
                        if (m_rearm > 0) ticker.delay(m_rearm);
                        return {};
                    }};
 
+    timer<timer_options::defer_delivery> main_ticker{this, MIN_FUNCTION {
+                       g_record->note("deferred tick", inlet);
+                       ++g_record->deferred_ticks;
+                       return {};
+                   }};
+
     queue<> runner{this, MIN_FUNCTION {
+                       g_record->note("run", inlet);
                        ++g_record->runs;
-                       g_record->threads.push_back(std::this_thread::get_id());
                        return {};
                    }};
 
@@ -59,7 +85,12 @@ public:
     message<> note{this, "note", "records a call", MIN_FUNCTION {
                        std::string line = "note";
                        for (const auto& a : args) line += " " + a.as_text();
-                       g_record->calls.push_back(line);
+                       g_record->note(line, inlet);
+                       return {};
+                   }};
+
+    message<threadsafe::yes> direct{this, "direct", "records a call, on any thread", MIN_FUNCTION {
+                       g_record->note("direct", inlet);
                        return {};
                    }};
 
@@ -71,6 +102,11 @@ public:
                         return {};
                     }};
 
+    message<> start_deferred{this, "start_deferred", "delay the main-thread ticker", MIN_FUNCTION {
+                                 main_ticker.delay(args.at(0).as_float());
+                                 return {};
+                             }};
+
     message<> halt{this, "halt", "stop the ticker", MIN_FUNCTION { ticker.stop(); return {}; }};
 
     message<> poke{this, "poke", "request a queue run", MIN_FUNCTION { runner.set(); return {}; }};
@@ -80,12 +116,19 @@ public:
                       cwarn << "warning " << 2.5 << endl;
                       cerr << "error " << symbol{"three"} << endl;
                       output.send("said", 3, "words");
+                      output.send(atoms{});
                       return {};
                   }};
 
+    message<> print{this, "print", "post the arguments as they are", MIN_FUNCTION {
+                        for (const auto& a : args) cout << a;
+                        cout << endl;
+                        return {};
+                    }};
+
     explicit probe(const atoms& = {}) { g_record->constructed_with_level = level; }
 
-    double m_rearm = 0;
+    std::atomic<double> m_rearm = 0;
 };
 // clang-format on
 

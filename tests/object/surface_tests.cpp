@@ -78,9 +78,9 @@ TEST(surface, a_new_object_opens_nothing_sends_nothing_and_runs_no_timer) {
     EXPECT_EQ(n.m_last_counts, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
     EXPECT_EQ(n.m_observer, nullptr);
     EXPECT_FALSE(n.m_polling);
-    EXPECT_FALSE(n.m_poll_timer.running());
-    EXPECT_FALSE(n.m_send_timer.running());
-    EXPECT_FALSE(n.m_connect_timer.running());
+    EXPECT_FALSE(c74::min::hosting::pending(n.m_poll_timer));
+    EXPECT_FALSE(c74::min::hosting::pending(n.m_send_timer));
+    EXPECT_FALSE(c74::min::hosting::pending(n.m_connect_timer));
     f.advance(60'000);
     EXPECT_EQ(f.sim().open_handles(), 0);
     EXPECT_THAT(f.received_bytes("Floor Norva"), IsEmpty());

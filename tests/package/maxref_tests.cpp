@@ -1,5 +1,5 @@
 // The reference page: written from the live declarations, and the one the build put in the package.
-#include "maxref.h"
+#include "kit/maxref.h"
 #include "tests/support/fixture.h"
 
 #include <gmock/gmock.h>

@@ -9,14 +9,14 @@
 norva::norva(const atoms&) {}
 
 norva::~norva() {
-    // Stop every tick and drain first, without the work lock: a tick waiting for the lock must be
-    // able to finish before we wait for it.
+    // stop() and unset() do not wait: a tick or drain may be running now, or start after we are
+    // gone. Taking the lock waits out a running one; retiring makes any later one do nothing.
+    const auto lock = m_work.hold();
+    m_work.retire();
     m_poll_timer.stop();
     m_send_timer.stop();
     m_connect_timer.stop();
     m_drain.unset();
-
-    std::lock_guard lock{work_mutex()};
     m_observer.reset(); // no hot-plug callback from now on
     close_all();
     // The aux port goes quietly: no status message while the patch closes.

@@ -2,6 +2,8 @@
 // korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
 // The class reads as its declarations; the operations live in the folder of their subsystem.
 #include "c74_min.h"
+#include "host/console.h"
+#include "host/work_lock.h"
 #include "midi/midi.h"
 
 #include <array>
@@ -61,6 +63,22 @@ public:
     static constexpr std::int32_t aux_device = -100;
     static constexpr std::uint32_t never_stale = 0xFFFFFFFFu;
 
+    // ---- the console and the one work lock (host/console.h, host/work_lock.h)
+    // Min runs handlers and setters on the main thread and timer ticks on the scheduler thread at
+    // the same time, and does not wait for a tick when a timer stops. So every action handed to
+    // Min (message handler, attribute setter, timer tick, queue run) is written
+    //     locked(MIN_FUNCTION { ... })
+    // and then runs under the object's work lock, never once the object has gone, and with what it
+    // throws posted as an error line. New handlers, setters, timers and queues do the same;
+    // tests/object/work_lock_tests.cpp fails for one that does not. The MIDI library's callbacks
+    // never take the lock: they touch only m_inbox (under m_in_mutex) and m_ports_dirty.
+    // cout, cwarn and cerr are the object's own streams, which make a '%' safe in Max's console.
+    host::console cout{object<norva>::cout};
+    host::console cwarn{object<norva>::cwarn};
+    host::console cerr{object<norva>::cerr};
+    host::work_lock m_work{cerr};
+    function locked(function action) const { return m_work.locked(std::move(action)); }
+
     // The formatter cannot read MIN_FUNCTION as the lambda it is.
     // clang-format off
     inlet<> input{this, "(messages) ports / bang / scan / prev|cur|next <text> / set_version"};
@@ -96,7 +114,7 @@ public:
     attribute<int> poll{this, "poll", 1000,
                         description{"ms between plug-and-play timer ticks (0 = off; minimum 100 — values 1-99 "
                                     "are clamped to 1000)."},
-                        setter{MIN_FUNCTION { return poll_setting(args); }}};
+                        setter{locked(MIN_FUNCTION { return poll_setting(args); })}};
 
     attribute<bool> probe_direct{this, "probe_direct", false,
                              description{"Also send the liveness heartbeat (Identity Request every ~5 s) to "
@@ -108,104 +126,107 @@ public:
                            description{"Poll ticks between unconditional port-list enumeration sweeps, insurance "
                                        "against a missed hot-plug notification (30 = default, ~30 s at poll "
                                        "1000; 0 = never, rely on hot-plug notifications only)."},
-                           setter{MIN_FUNCTION { return sweep_ticks_setting(args); }}};
+                           setter{locked(MIN_FUNCTION { return sweep_ticks_setting(args); })}};
 
     // Port lists out of the status outlet.
     message<> ports{this, "ports", "List available MIDI input and output ports.",
-                    MIN_FUNCTION { list_ports(); return {}; }};
+                    locked(MIN_FUNCTION { list_ports(); return {}; })};
 
     // The connect command.
     message<> bang{this, "bang", "Auto-connect every Norva port, handshake each, and start plug-and-play polling.",
-                   MIN_FUNCTION { connect_command(); return {}; }};
+                   locked(MIN_FUNCTION { connect_command(); return {}; })};
 
     // Same as bang.
-    message<> autoconnect{this, "autoconnect", "Same as bang.", MIN_FUNCTION { return bang(args, inlet); }};
+    message<> autoconnect{this, "autoconnect", "Same as bang.",
+                          locked(MIN_FUNCTION { return bang(args, inlet); })};
 
     // Same as bang, under the name the host application's scan uses.
     message<> refresh{this, "refresh", "Alias for autoconnect — HostMain's deferred hardware scan sends this.",
-                      MIN_FUNCTION { return bang(args, inlet); }};
+                      locked(MIN_FUNCTION { return bang(args, inlet); })};
 
     // Accepted and ignored.
     message<> set_debug{this, "set_debug", "Accepted for broadcast compatibility (no-op).",
-                        MIN_FUNCTION { return {}; }};
+                        locked(MIN_FUNCTION { return {}; })};
 
     // Accepted and ignored.
     message<> suppress_list_playback{this, "suppress_list_playback",
                                      "Legacy zpr_m4l message — accepted for compatibility (no-op).",
-                                     MIN_FUNCTION { return {}; }};
+                                     locked(MIN_FUNCTION { return {}; })};
 
     // Identity Request to every open device.
     message<> scan{this, "scan", "Re-send Identity Request to all connected devices.",
-                   MIN_FUNCTION { scan_devices(); return {}; }};
+                   locked(MIN_FUNCTION { scan_devices(); return {}; })};
 
     // The four counts, changed or not.
     message<> counts{this, "counts",
                      "Re-broadcast current device counts (for late-loading UIs; HostMain sends this on HostUI "
                      "ready).",
-                     MIN_FUNCTION { update_counts(true); return {}; }};
+                     locked(MIN_FUNCTION { update_counts(true); return {}; })};
 
     // The build stamp.
     message<> version{this, "version", "Post the external's build stamp to the Max console.",
-                      MIN_FUNCTION { post_version(); return {}; }};
+                      locked(MIN_FUNCTION { post_version(); return {}; })};
 
     // Connection diagnostics.
     message<> status{this, "status", "Post connection diagnostics to the Max console.",
-                     MIN_FUNCTION { post_status(); return {}; }};
+                     locked(MIN_FUNCTION { post_status(); return {}; })};
 
     // A connect burst to every display now.
     message<> connect{this, "connect", "Re-send the connect handshake to all Floor Norvas.",
-                      MIN_FUNCTION { connect_all(); return {}; }};
+                      locked(MIN_FUNCTION { connect_all(); return {}; })};
 
     // Titles a, b and c.
     message<> showPrevSong{this, "showPrevSong", "Show previous song on all Floor Norvas.",
-                           MIN_FUNCTION { show_song('a', atoms_to_text(args)); return {}; }};
+                           locked(MIN_FUNCTION { show_song('a', atoms_to_text(args)); return {}; })};
 
     message<> showSelectedSong{this, "showSelectedSong", "Show current song on all Floor Norvas.",
-                               MIN_FUNCTION { show_song('b', atoms_to_text(args)); return {}; }};
+                               locked(MIN_FUNCTION { show_song('b', atoms_to_text(args)); return {}; })};
 
     message<> showNextSong{this, "showNextSong", "Show next song on all Floor Norvas.",
-                           MIN_FUNCTION { show_song('c', atoms_to_text(args)); return {}; }};
+                           locked(MIN_FUNCTION { show_song('c', atoms_to_text(args)); return {}; })};
 
-    message<> prev{this, "prev", "Alias for showPrevSong.", MIN_FUNCTION { return showPrevSong(args, inlet); }};
+    message<> prev{this, "prev", "Alias for showPrevSong.",
+                   locked(MIN_FUNCTION { return showPrevSong(args, inlet); })};
 
     message<> cur{this, "cur", "Alias for showSelectedSong.",
-                  MIN_FUNCTION { return showSelectedSong(args, inlet); }};
+                  locked(MIN_FUNCTION { return showSelectedSong(args, inlet); })};
 
-    message<> next{this, "next", "Alias for showNextSong.", MIN_FUNCTION { return showNextSong(args, inlet); }};
+    message<> next{this, "next", "Alias for showNextSong.",
+                   locked(MIN_FUNCTION { return showNextSong(args, inlet); })};
 
     // <prefix> <body>: loop, tempo, titles, flash or any legacy prefix.
     message<> sendNorvaMessage{this, "sendNorvaMessage",
                                "Send <prefix> <body> to all Floor Norvas (l=loop, t=tempo, a/b/c=song).",
-                               MIN_FUNCTION { send_norva_message(args); return {}; }};
+                               locked(MIN_FUNCTION { send_norva_message(args); return {}; })};
 
     // MIDI Start or Stop, straight to every display.
     message<> transport_playing{this, "transport_playing",
                                 "Send MIDI transport Start (1) / Stop (0) to all Floor Norvas.",
-                                MIN_FUNCTION { send_transport(args); return {}; }};
+                                locked(MIN_FUNCTION { send_transport(args); return {}; })};
 
     // Long-stop resume: RES on every display.
     message<> lsr{this, "lsr", "Long-stop resume reached — show RES on all Floor Norvas.",
-                  MIN_FUNCTION { broadcast_legacy('r', "1"); return {}; }};
+                  locked(MIN_FUNCTION { broadcast_legacy('r', "1"); return {}; })};
 
     // Launch acknowledgment.
     message<> flash{this, "flash", "Flash the selected song title on all Floor Norvas (launch acknowledgment).",
-                    MIN_FUNCTION { broadcast_flash(); return {}; }};
+                    locked(MIN_FUNCTION { broadcast_flash(); return {}; })};
 
-    message<> f{this, "f", "Alias for flash.", MIN_FUNCTION { return flash(args, inlet); }};
+    message<> f{this, "f", "Alias for flash.", locked(MIN_FUNCTION { return flash(args, inlet); })};
 
     // Host version text for the handshake.
     message<> set_version{this, "set_version", "Set the host version string for the handshake.",
-                          MIN_FUNCTION { m_host_version = atoms_to_text(args); return {}; }};
+                          locked(MIN_FUNCTION { m_host_version = atoms_to_text(args); return {}; })};
 
     // Version named in the legacy update notice.
     message<> fw_latest{this, "fw_latest",
                         "Firmware version named in the UPDATE FIRMWARE fallback shown on legacy Floor Norvas "
                         "(default 2.0.1). Usage: fw_latest 2.0.1",
-                        MIN_FUNCTION { set_fw_latest(args); return {}; }};
+                        locked(MIN_FUNCTION { set_fw_latest(args); return {}; })};
 
     // Raw bytes to every open device, through the output queue.
     message<> sysex{this, "sysex", "Send raw MIDI/SysEx bytes to all connected devices.",
-                    MIN_FUNCTION { send_sysex(args); return {}; }};
+                    locked(MIN_FUNCTION { send_sysex(args); return {}; })};
 
     // ---- device registry
     std::vector<std::unique_ptr<vdev>> m_devices;
@@ -225,7 +246,7 @@ public:
     std::atomic<bool> m_ports_dirty{false};
     std::int32_t m_sweep_count = 0;
     std::int32_t m_heartbeat_count = 0;
-    timer<> m_poll_timer{this, MIN_FUNCTION { poll_tick(); return {}; }};
+    timer<> m_poll_timer{this, locked(MIN_FUNCTION { poll_tick(); return {}; })};
 
     // ---- replug: evidence that the open handles died while the port names stayed
     std::mutex m_removed_mutex;
@@ -245,13 +266,13 @@ public:
     // Firmware from which the fixed receive path makes pace_cjk unnecessary.
     message<> fastrx_fw{this, "fastrx_fw",
                         "Minimum firmware version with the fixed RX path (skips pace_cjk). Usage: fastrx_fw 2.1.0",
-                        MIN_FUNCTION { set_fastrx_fw(args); return {}; }};
+                        locked(MIN_FUNCTION { set_fastrx_fw(args); return {}; })};
 
-    timer<> m_send_timer{this, MIN_FUNCTION { send_step(); return {}; }};
+    timer<> m_send_timer{this, locked(MIN_FUNCTION { send_step(); return {}; })};
 
     // ---- connect handshake
     std::vector<std::int32_t> m_connect_pending;
-    timer<> m_connect_timer{this, MIN_FUNCTION { connect_tick(); return {}; }};
+    timer<> m_connect_timer{this, locked(MIN_FUNCTION { connect_tick(); return {}; })};
 
     // ---- auxiliary port
     std::unique_ptr<midi::midi_in> m_aux_in;
@@ -262,18 +283,19 @@ public:
     message<> aux_open{this, "aux_open",
                        "Open an auxiliary MIDI port by name for raw SysEx I/O (incoming bytes emitted as aux_rx "
                        "on the status outlet).",
-                       MIN_FUNCTION { open_aux(args); return {}; }};
+                       locked(MIN_FUNCTION { open_aux(args); return {}; })};
 
     // Raw bytes out of the auxiliary port, at once.
     message<> aux_send{this, "aux_send", "Send raw MIDI/SysEx bytes to the auxiliary port.",
-                       MIN_FUNCTION { send_aux(args); return {}; }};
+                       locked(MIN_FUNCTION { send_aux(args); return {}; })};
 
-    message<> aux_close{this, "aux_close", "Close the auxiliary MIDI port.", MIN_FUNCTION { close_aux(); return {}; }};
+    message<> aux_close{this, "aux_close", "Close the auxiliary MIDI port.",
+                        locked(MIN_FUNCTION { close_aux(); return {}; })};
 
     // ---- inbound hand-over from the library threads
     std::mutex m_in_mutex;
     std::vector<inmsg> m_inbox;
-    queue<> m_drain{this, MIN_FUNCTION { drain(); return {}; }};
+    queue<> m_drain{this, locked(MIN_FUNCTION { drain(); return {}; })};
 
     explicit norva(const atoms& args = {});
     ~norva() override;

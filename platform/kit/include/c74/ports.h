@@ -18,7 +18,7 @@ private:
     std::string m_description;
 };
 
-template <class = void>
+template <placeholder = placeholder::none>
 class inlet : public inlet_base {
 public:
     using inlet_base::inlet_base;
@@ -31,6 +31,7 @@ public:
     std::size_t index() const { return m_index; }
 
     // A list of atoms; a first atom that is a symbol is the selector. Runs on the caller's thread.
+    // An empty list sends nothing, as in Min.
     void send(const atoms& values) const;
 
 private:
@@ -39,7 +40,12 @@ private:
     std::size_t m_index;
 };
 
-template <class = void>
+// Min's thread check and action for outlets; the kit sends on the caller's thread whatever they
+// say, as Min does with its release-build default (thread_check::none).
+enum class thread_check { main, scheduler, any, none };
+enum class thread_action { assert, fifo, first, last };
+
+template <thread_check = thread_check::none, thread_action = thread_action::assert>
 class outlet : public outlet_base {
 public:
     using outlet_base::outlet_base;

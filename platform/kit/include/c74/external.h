@@ -23,10 +23,6 @@ struct class_info {
 };
 
 void register_class(class_info info);
-const class_info* find_class(std::string_view name);
-std::vector<const class_info*> registered_classes();
-
-// "…/korvane.norva.cpp" -> "korvane.norva"
 std::string external_name_from_file(std::string_view source_file);
 
 namespace detail {

@@ -64,4 +64,8 @@ private:
 
 using atoms = std::vector<atom>;
 
+inline std::ostream& operator<<(std::ostream& stream, const atom& a) {
+    return stream << a.as_text();
+}
+
 } // namespace c74::min

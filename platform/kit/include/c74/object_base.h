@@ -1,13 +1,14 @@
 #pragma once
 // The base of every object: it keeps the members that register themselves (top to bottom, as they
-// are constructed), dispatches messages and attribute changes, and serialises all of the object's
-// work with one recursive lock, since our objects are not thread-safe.
+// are constructed) and its console streams. As in Min, it does not serialise the object's work:
+// handlers and setters run on the main thread, timer ticks on the scheduler thread, at the same
+// time; an object that shares state between them locks it itself.
 #include "c74/logger.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@ class inlet_base;
 class outlet_base;
 class attribute_base;
 class message_base;
+class timer_base;
+class queue_base;
+
+namespace detail {
+struct access; // the kit's own way into an object, for the host side
+}
+
+enum class threadsafe { undefined, no, yes };
+enum class placeholder { none };
+
+// What Max hands a message action, a setter, a tick or a queue run: the arguments and the inlet
+// (-1 when no inlet is involved, as for ticks, queue runs and setters).
+using function = std::function<atoms(const atoms& args, const int inlet)>;
 
 class object_base {
 public:
@@ -28,15 +42,8 @@ public:
     // The external's name, for example "korvane.norva".
     const std::string& class_name() const { return m_class_name; }
 
-    // A message or attribute change from the host, from any thread. Off the main thread it is
-    // deferred there: messages in arrival order, attributes with the latest value winning.
-    void dispatch(const symbol& selector, const atoms& args);
-
-    // The one lock around every handler, setter, tick and queue run of this object. It is shared
-    // with the object's timers and queue, so that a tick that starts as the object goes can still
-    // take it safely and find that it has nothing to do.
-    std::recursive_mutex& work_mutex() const { return *m_work; }
-    std::shared_ptr<std::recursive_mutex> shared_work_mutex() const { return m_work; }
+    // Whether the class declared itself thread-safe (then nothing is deferred to the main thread).
+    virtual bool is_assumed_threadsafe() const = 0;
 
     const std::vector<inlet_base*>& inlets() const { return m_inlets; }
     const std::vector<outlet_base*>& outlets() const { return m_outlets; }
@@ -50,38 +57,37 @@ public:
     std::size_t add(outlet_base* member);
     void add(message_base* member);
     void add(attribute_base* member);
+    void add(timer_base* member) { m_timers.push_back(member); }
+    void add(queue_base* member) { m_queues.push_back(member); }
 
-    // Shared flag that tells deferred work whether the object still exists.
-    std::shared_ptr<std::atomic<bool>> alive_token() const { return m_alive; }
-
-    logger cout{this, line_kind::post};
-    logger cwarn{this, line_kind::warning};
-    logger cerr{this, line_kind::error};
+protected:
+    logger cout{this, logger::type::message};
+    logger cwarn{this, logger::type::warning};
+    logger cerr{this, logger::type::error};
 
 private:
-    void dispatch_now(const symbol& selector, const atoms& args);
+    friend struct detail::access;
 
     std::string m_class_name;
-    std::shared_ptr<std::recursive_mutex> m_work;
+    // Tells work deferred to the main thread whether the object still exists.
     std::shared_ptr<std::atomic<bool>> m_alive;
     std::vector<inlet_base*> m_inlets;
     std::vector<outlet_base*> m_outlets;
     std::vector<message_base*> m_messages;
     std::vector<attribute_base*> m_attributes;
+    std::vector<timer_base*> m_timers;
+    std::vector<queue_base*> m_queues;
     std::map<std::string, message_base*, std::less<>> m_message_index;
     std::map<std::string, attribute_base*, std::less<>> m_attribute_index;
 };
 
-enum class threadsafe { no, yes };
-
 // class norva : public object<norva> { ... };
+// As in Min, a class is not thread-safe unless it says so.
 template <class T, threadsafe threadsafety = threadsafe::no>
 class object : public object_base {
 public:
-    static constexpr bool is_threadsafe = threadsafety == threadsafe::yes;
+    bool is_assumed_threadsafe() const override { return threadsafety == threadsafe::yes; }
 };
-
-using function = std::function<atoms(const atoms& args, const int inlet)>;
 
 } // namespace c74::min
 

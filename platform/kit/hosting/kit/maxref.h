@@ -1,7 +1,7 @@
 #pragma once
 // The reference page (Max's .maxref.xml) of a registered class, written from what the class and a
 // fresh instance of it declare, so that the page can never drift from the object.
-#include "c74/external.h"
+#include "kit/hosting.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,13 @@
 #pragma once
 // attribute<int> pace {this, "pace", 10, description{"..."}, setter{MIN_FUNCTION {...}}};
-// Set by a message of its own name or a box argument; the setter maps the incoming atoms and the
-// kit stores the first atom it returns. Readable as its value.
+// Set by a message of its own name or a box argument. As in Min: the setter (called with inlet -1)
+// maps the incoming atoms and the first atom it returns is stored, after the setter has returned;
+// off the main thread an attribute that is not thread-safe defers the change there, the latest
+// value winning. Readable as its value.
 #include "c74/object_base.h"
 
-#include <optional>
+#include <atomic>
+#include <mutex>
 
 namespace c74::min {
 
@@ -16,17 +19,14 @@ struct description {
         : text{std::move(t)} {}
 };
 
-struct setter {
-    function action;
-    setter(function f)
-        : action{std::move(f)} {}
-};
+using setter = function;
 
 class attribute_base {
 public:
-    attribute_base(object_base* owner, std::string name)
+    attribute_base(object_base* owner, std::string name, threadsafe threadsafety)
         : m_owner{owner}
-        , m_name{std::move(name)} {
+        , m_name{std::move(name)}
+        , m_threadsafety{threadsafety} {
         owner->add(this);
     }
     virtual ~attribute_base() = default;
@@ -36,59 +36,63 @@ public:
     virtual const char* type_name() const = 0; // "int" or "bool"
     virtual atoms get_atoms() const = 0;
 
-    // Runs the setter (if any) and stores the result; on the main thread, under the work lock.
     void set(const atoms& args);
-    // From another thread: applied later on the main thread, the latest value winning.
-    void set_later(const atoms& args);
 
 protected:
     virtual void store(const atom& value) = 0;
     void apply(const c74::min::description& d) { m_description = d.text; }
-    void apply(const setter& s) { m_setter = s.action; }
+    void apply(const setter& s) { m_setter = s; }
 
     object_base* m_owner;
 
 private:
+    friend struct detail::access;
+    void set_now(const atoms& args);
+    void set_later(const atoms& args);
+
     std::string m_name;
     std::string m_description;
+    threadsafe m_threadsafety;
     function m_setter;
     std::mutex m_pending_mutex;
     atoms m_pending;
     bool m_pending_scheduled = false;
 };
 
-template <class T>
+template <class T, threadsafe threadsafety = threadsafe::undefined>
 class attribute : public attribute_base {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, bool>, "the kit has int and bool attributes");
 
 public:
     template <class... Properties>
     attribute(object_base* owner, std::string name, T default_value, Properties&&... properties)
-        : attribute_base{owner, std::move(name)}
+        : attribute_base{owner, std::move(name), threadsafety}
         , m_value{default_value} {
         (apply(std::forward<Properties>(properties)), ...);
     }
 
-    T get() const { return m_value; }
-    operator T() const { return m_value; }
+    T get() const { return load(); }
+    operator T() const { return load(); }
     attribute& operator=(const atoms& args) {
         set(args);
         return *this;
     }
 
     const char* type_name() const override { return std::is_same_v<T, bool> ? "bool" : "int"; }
-    atoms get_atoms() const override { return {atom(m_value)}; }
+    atoms get_atoms() const override { return {atom(load())}; }
 
 protected:
+    // Min stores the value on the main thread with no lock of the object's, while a tick on the
+    // scheduler thread may read it. For an int or a bool that is one machine word, read whole as
+    // the old or the new value; relaxed atomics say so to the thread sanitizer.
     void store(const atom& value) override {
-        if constexpr (std::is_same_v<T, bool>)
-            m_value = value.as_int() != 0;
-        else
-            m_value = static_cast<int>(value.as_int());
+        const T v = std::is_same_v<T, bool> ? T(value.as_int() != 0) : T(static_cast<int>(value.as_int()));
+        std::atomic_ref<T>{m_value}.store(v, std::memory_order_relaxed);
     }
 
 private:
-    T m_value;
+    T load() const { return std::atomic_ref<T>{const_cast<T&>(m_value)}.load(std::memory_order_relaxed); }
+    alignas(std::atomic_ref<T>::required_alignment) T m_value;
 };
 
 } // namespace c74::min

@@ -1,5 +1,6 @@
 #pragma once
 // Interned text: two symbols with the same text share one string for the life of the process.
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ public:
 private:
     const std::string* m_text;
 };
+
+inline std::ostream& operator<<(std::ostream& stream, const symbol& s) {
+    return stream << s.str();
+}
 
 } // namespace c74::min

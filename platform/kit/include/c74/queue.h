@@ -1,8 +1,8 @@
 #pragma once
 // queue<> q {this, MIN_FUNCTION { ...; return {}; }};
-// set(), from any thread, makes the action run once later on the main thread; sets made before
-// that run coalesce into it. unset() cancels a pending run and returns only when no run is in
-// progress (from inside its own run it just cancels). Destruction unsets.
+// As in Min: set(), from any thread, makes the action run once later on the main thread; sets made
+// before that run coalesce into it. unset() cancels a pending run and returns at once: a run in
+// progress goes on. Destruction cancels a pending run. The action gets no arguments and inlet -1.
 #include "c74/object_base.h"
 
 namespace c74::min {
@@ -15,15 +15,17 @@ public:
     queue_base& operator=(const queue_base&) = delete;
 
     void set();
+    void operator()() { set(); }
     void unset();
 
     struct state;
 
 private:
+    friend struct detail::access;
     std::shared_ptr<state> m_state;
 };
 
-template <class = void>
+template <placeholder = placeholder::none>
 class queue : public queue_base {
 public:
     using queue_base::queue_base;
