@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of an aux_send: every argument read as an integer; values outside 0-255 are not MIDI
 // bytes and are left out. The whole integer is tested, so 4294967361 is not taken for 65.
-#include "c74_min.h"
+#include "c74_min_api.h"
 
 #include <vector>
 

@@ -60,7 +60,8 @@ void norva::send_norva_message(const atoms& args) {
 
 void norva::send_transport(const atoms& args) {
     // Real-time bytes skip the queue and its gaps; they may arrive between queued frames.
-    const unsigned char status = !args.empty() && args[0].as_int() != 0 ? 0xFA : 0xFC;
+    const bool playing = !args.empty() && long(args[0]) != 0;
+    const unsigned char status = playing ? 0xFA : 0xFC;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i) {
         if (!is_display(i) || !m_devices[i]->out) continue;
         try {
@@ -74,8 +75,10 @@ void norva::send_transport(const atoms& args) {
 void norva::send_sysex(const atoms& args) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(args.size());
-    for (const atom& a : args)
-        bytes.push_back(static_cast<std::uint8_t>(a.as_int() & 0xFF));
+    for (const atom& a : args) {
+        long value = a;
+        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    }
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
         queue_to(i, bytes, 0);
 }

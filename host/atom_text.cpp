@@ -5,12 +5,14 @@
 namespace host {
 
 std::string atom_str(const c74::min::atom& a) {
-    if (a.is_float()) {
+    if (a.type() == c74::min::message_type::float_argument) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", a.as_float());
+        std::snprintf(buffer, sizeof buffer, "%g", double(a));
         return buffer;
     }
-    return a.as_text();
+    // An int in decimal, a symbol its text.
+    const std::string text = a;
+    return text;
 }
 
 std::string atoms_to_text(const c74::min::atoms& args) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one way message arguments become text: ints in decimal, floats with "%g", symbols as their
 // text, joined by single spaces.
-#include "c74_min.h"
+#include "c74_min_api.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The scheduler's clock, in milliseconds, as Max keeps it.
-#include "c74_min.h"
+#include "c74_min_api.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 // A console stream of the object (its cout, cwarn and cerr): text streamed in, one line per endl,
 // passed on to Min's logger. Min hands each line to Max as a printf format, so every '%' goes out
 // as "%%" and reaches the console as the '%' it was.
-#include "c74_min.h"
+#include "c74_min_api.h"
 
 #include <sstream>
 #include <string>

@@ -2,7 +2,7 @@
 // The number an int or bool attribute message carries. Values past the 32-bit range saturate to
 // its ends instead of wrapping (poll 2147483648 must not turn polling off); a float truncates
 // toward zero as the host's integer reading does.
-#include "c74_min.h"
+#include "c74_min_api.h"
 
 #include <cstdint>
 #include <optional>

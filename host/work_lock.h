@@ -4,7 +4,7 @@
 // do not wait for a run in progress. So the object serialises its own work here, and every run
 // shares the lock's state: a tick that comes after the object has gone finds it retired and
 // touches nothing.
-#include "c74_min.h"
+#include "c74_min_api.h"
 #include "host/console.h"
 
 #include <cstdint>

@@ -53,7 +53,7 @@ directive parse_directive(std::string_view line) {
     } catch (const runtime::parse_error& e) {
         throw directive_error{e.what()};
     }
-    const auto head = tokens.empty() ? std::string{} : tokens.front().as_text();
+    const auto head = tokens.empty() ? std::string{} : runtime::atom_text(tokens.front());
     if (head.size() < 2 || head.front() != '!')
         throw directive_error{"a directive is ! and a name, e.g. !wait 100"};
 
@@ -68,10 +68,10 @@ directive parse_directive(std::string_view line) {
     switch (d.kind) {
     case directive_kind::wait:
         expect(1, "one time in ms, e.g. !wait 500");
-        if (tokens[1].is_symbol() || tokens[1].as_float() < 0)
-            throw directive_error{name + " takes a time in ms of 0 or more, not '" + tokens[1].as_text() +
-                                  "'"};
-        d.ms = tokens[1].as_float();
+        if (runtime::is_symbol(tokens[1]) || double(tokens[1]) < 0)
+            throw directive_error{name + " takes a time in ms of 0 or more, not '" +
+                                  runtime::atom_text(tokens[1]) + "'"};
+        d.ms = tokens[1];
         break;
     case directive_kind::plug:
     case directive_kind::unplug:
@@ -79,14 +79,15 @@ directive parse_directive(std::string_view line) {
     case directive_kind::revive:
     case directive_kind::reboot:
         expect(1, "one port name (quote a name with spaces)");
-        d.port = tokens[1].as_text();
+        d.port = runtime::atom_text(tokens[1]);
         break;
     case directive_kind::send:
         if (args < 2) throw directive_error{name + " takes a port name and at least one byte"};
-        d.port = tokens[1].as_text();
+        d.port = runtime::atom_text(tokens[1]);
         for (std::size_t i = 2; i < tokens.size(); ++i) {
-            if (tokens[i].is_float()) throw bad_byte(tokens[i].as_text());
-            d.bytes.push_back(parse_byte(tokens[i].as_text()));
+            const auto text = runtime::atom_text(tokens[i]);
+            if (tokens[i].type() == c74::min::message_type::float_argument) throw bad_byte(text);
+            d.bytes.push_back(parse_byte(text));
         }
         break;
     case directive_kind::show:

@@ -23,10 +23,10 @@ script_line parse_line(std::string_view line) {
     } catch (const runtime::parse_error& e) {
         throw line_error{e.what()};
     }
-    if (!atoms.front().is_symbol())
+    if (!runtime::is_symbol(atoms.front()))
         throw line_error{"a message starts with a selector (a word), not the number " +
-                         atoms.front().as_text()};
-    message m{atoms.front().as_symbol(), {atoms.begin() + 1, atoms.end()}};
+                         runtime::atom_text(atoms.front())};
+    message m{c74::min::symbol{atoms.front()}, {atoms.begin() + 1, atoms.end()}};
     return m;
 }
 

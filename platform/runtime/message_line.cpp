@@ -68,16 +68,26 @@ c74::min::atoms parse_atoms(std::string_view line) {
     return result;
 }
 
+std::string atom_text(const c74::min::atom& a) {
+    if (a.type() == c74::min::message_type::float_argument) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", double(a));
+        return buffer;
+    }
+    const std::string text = a;
+    return text;
+}
+
 std::string format_atoms(const c74::min::atoms& values) {
     std::string text;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) text += ' ';
         const auto& a = values[i];
-        if (!a.is_symbol()) {
-            text += a.as_text();
+        if (!is_symbol(a)) {
+            text += atom_text(a);
             continue;
         }
-        const auto& s = a.as_symbol().str();
+        const std::string s = a;
         if (!s.empty() && s.find_first_of(" \"") == std::string::npos) {
             text += s;
             continue;

@@ -112,8 +112,8 @@ void runtime::load_module(const std::string& path) {
 
 std::unique_ptr<box> runtime::create_box(std::string_view box_text) {
     const auto tokens = parse_atoms(box_text);
-    if (tokens.empty() || !tokens.front().is_symbol()) throw std::runtime_error{"empty box"};
-    const auto name = tokens.front().as_text();
+    if (tokens.empty() || !is_symbol(tokens.front())) throw std::runtime_error{"empty box"};
+    const std::string name = tokens.front();
     const auto* info = c74::min::find_class(name);
     if (!info) throw std::runtime_error{"no such object: " + name};
 
@@ -122,8 +122,9 @@ std::unique_ptr<box> runtime::create_box(std::string_view box_text) {
     std::vector<std::pair<c74::min::symbol, c74::min::atoms>> attributes;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const auto& token = tokens[i];
-        if (token.is_symbol() && token.as_text().size() > 1 && token.as_text().front() == '@')
-            attributes.emplace_back(c74::min::symbol{token.as_text().substr(1)}, c74::min::atoms{});
+        const std::string text = token;
+        if (is_symbol(token) && text.size() > 1 && text.front() == '@')
+            attributes.emplace_back(c74::min::symbol{text.substr(1)}, c74::min::atoms{});
         else if (attributes.empty())
             plain.push_back(token);
         else

@@ -206,8 +206,8 @@ TEST(Ports, SendsEveryInputThenEveryOutputWithItsIndex) {
                             "output 1 \"Out B\"", "output 2 \"Out C\""));
     const auto first = f.outlet(1).front().values;
     ASSERT_EQ(first.size(), 3u); // the name is one symbol, blank included
-    EXPECT_TRUE(first[1].is_int());
-    EXPECT_TRUE(first[2].is_symbol());
+    EXPECT_EQ(first[1].type(), c74::min::message_type::int_argument);
+    EXPECT_EQ(first[2].type(), c74::min::message_type::symbol_argument);
     EXPECT_FALSE(f.obj().m_observer); // a throwaway listing, not the persistent observer
     EXPECT_THAT(f.console(), IsEmpty());
 }

@@ -35,16 +35,22 @@ TEST(message_line, atoms_print_with_quotes_only_where_needed) {
     EXPECT_EQ(runtime::format_atoms({144, 60, 100}), "144 60 100");
 }
 
+// Read as Min reads atoms: conversion operators and type().
 TEST(atoms, conversions) {
-    EXPECT_EQ(atom{2.9}.as_int(), 2);
-    EXPECT_EQ(atom{-2.9}.as_int(), -2);
-    EXPECT_EQ(atom{"abc"}.as_int(), 0);
-    EXPECT_EQ(atom{7}.as_text(), "7");
-    EXPECT_EQ(atom{2e6}.as_text(), "2e+06");
-    EXPECT_TRUE(atom{"x"}.is_symbol());
-    EXPECT_TRUE(atom{1.5}.is_float());
-    EXPECT_TRUE(atom{std::int64_t{1} << 40}.is_int());
-    EXPECT_EQ(atom{"same"}.as_symbol(), c74::min::symbol{"same"}) << "symbols are interned";
+    using c74::min::message_type;
+    EXPECT_EQ(long(atom{2.9}), 2);
+    EXPECT_EQ(long(atom{-2.9}), -2);
+    EXPECT_EQ(long(atom{"abc"}), 0);
+    EXPECT_EQ(double(atom{3}), 3.0);
+    EXPECT_EQ(std::string(atom{7}), "7");
+    EXPECT_EQ(std::string(atom{2.5}), "2.500000");
+    EXPECT_EQ(runtime::atom_text(atom{2e6}), "2e+06");
+    EXPECT_EQ(atom{"x"}.type(), message_type::symbol_argument);
+    EXPECT_EQ(atom{1.5}.type(), message_type::float_argument);
+    EXPECT_EQ(atom{std::int64_t{1} << 40}.type(), message_type::int_argument);
+    EXPECT_EQ(static_cast<long long>(atom{std::int64_t{1} << 40}), 1LL << 40);
+    EXPECT_EQ(c74::min::symbol{atom{"same"}}, c74::min::symbol{"same"}) << "symbols are interned";
+    EXPECT_TRUE(c74::min::symbol{atom{5}}.empty()) << "a number holds no symbol";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A small object that exercises every kind of kit member, for the kit's own tests. It has no lock
 // of its own, as the kit adds none: the record guards what it keeps.
 #include "kit/hosting.h"
+#include "platform/runtime/message_line.h"
 
 #include <atomic>
 #include <functional>
@@ -51,7 +52,7 @@ public:
 
     attribute<int> level{this, "level", 3, description{"a level"},
                          setter{MIN_FUNCTION {
-                             g_record->note("set level " + args.at(0).as_text(), inlet);
+                             g_record->note("set level " + std::string(args.at(0)), inlet);
                              return args;
                          }}};
     attribute<bool> enabled{this, "enabled", false, description{"a switch"}};
@@ -84,7 +85,7 @@ public:
     // Records its name and arguments.
     message<> note{this, "note", "records a call", MIN_FUNCTION {
                        std::string line = "note";
-                       for (const auto& a : args) line += " " + a.as_text();
+                       for (const auto& a : args) line += " " + runtime::atom_text(a);
                        g_record->note(line, inlet);
                        return {};
                    }};
@@ -97,13 +98,13 @@ public:
     message<> alias{this, "alias", "same as note", MIN_FUNCTION { return note(args, inlet); }};
 
     message<> start{this, "start", "delay the ticker", MIN_FUNCTION {
-                        m_rearm = args.size() > 1 ? args[1].as_float() : 0;
-                        ticker.delay(args.at(0).as_float());
+                        m_rearm = args.size() > 1 ? double(args[1]) : 0;
+                        ticker.delay(args.at(0));
                         return {};
                     }};
 
     message<> start_deferred{this, "start_deferred", "delay the main-thread ticker", MIN_FUNCTION {
-                                 main_ticker.delay(args.at(0).as_float());
+                                 main_ticker.delay(args.at(0));
                                  return {};
                              }};
 

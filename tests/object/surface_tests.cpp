@@ -58,7 +58,7 @@ TEST(surface, declares_the_external_with_its_inlet_outlets_attributes_and_messag
         const auto* a = n.attributes()[i];
         EXPECT_EQ(a->name(), expected[i].name);
         EXPECT_STREQ(a->type_name(), expected[i].type);
-        EXPECT_EQ(a->get_atoms().at(0).as_int(), expected[i].value) << a->name();
+        EXPECT_EQ(long(a->get_atoms().at(0)), expected[i].value) << a->name();
         EXPECT_FALSE(a->description().empty()) << a->name();
     }
     EXPECT_EQ(

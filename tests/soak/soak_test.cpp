@@ -279,7 +279,7 @@ private:
         std::map<std::string, std::string> counts;
         for (const auto& e : m_f.outlet(1))
             if (e.values.size() == 2 && e.text.find("_count ") != std::string::npos)
-                counts[e.values[0].as_text()] = e.values[1].as_text();
+                counts[std::string(e.values[0])] = std::string(e.values[1]);
         EXPECT_EQ(counts["norva_count"], std::to_string(floor_norvas)) << recent();
         EXPECT_EQ(counts["zumi_count"], "1");
         EXPECT_EQ(counts["varnel_duo_count"], "0");

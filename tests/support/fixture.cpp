@@ -51,7 +51,7 @@ norva& rig_fixture::obj() const {
 void rig_fixture::send(std::string_view line) {
     auto atoms = runtime::parse_atoms(line);
     if (atoms.empty()) throw std::invalid_argument{"empty message line"};
-    const auto selector = atoms.front().as_symbol();
+    const c74::min::symbol selector = atoms.front();
     atoms.erase(atoms.begin());
     m_box->send(selector, atoms);
 }

@@ -1,14 +1,4 @@
 #pragma once
-// The kit: the subset of the Min-API that our object uses, in the same shape and with the same
-// names. What only the host side needs is in hosting/kit/hosting.h, out of the object's reach.
-#include "c74/atom.h"
-#include "c74/attribute.h"
-#include "c74/external.h"
-#include "c74/logger.h"
-#include "c74/max.h"
-#include "c74/message.h"
-#include "c74/object_base.h"
-#include "c74/ports.h"
-#include "c74/queue.h"
-#include "c74/symbol.h"
-#include "c74/timer.h"
+// For the one unit of an external that holds MIN_EXTERNAL. Min's own c74_min.h adds its out-of-line
+// definitions here; the kit keeps them in its library, so this is the API alone.
+#include "c74_min_api.h"

@@ -1,6 +1,7 @@
 // korvane.norva: construction, teardown and the entry point. The external's name comes from this
-// file's name.
+// file's name. The one unit with MIN_EXTERNAL, so the one that includes c74_min.h.
 #include "source/projects/korvane.norva/korvane.norva.h"
+#include "c74_min.h"
 
 #include "host/atom_text.h"
 

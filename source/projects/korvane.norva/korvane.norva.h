@@ -1,7 +1,7 @@
 #pragma once
 // korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
 // The class reads as its declarations; the operations live in the folder of their subsystem.
-#include "c74_min.h"
+#include "c74_min_api.h"
 #include "host/console.h"
 #include "host/work_lock.h"
 #include "midi/midi.h"

@@ -1,7 +1,9 @@
 #pragma once
-// An atom holds an int (64-bit), a float (double) or a symbol.
+// An atom holds an int (64-bit), a float (double) or a symbol. It is read as Min reads it: through
+// conversion operators (`long v = args[0];`), and `type()` says what it holds.
 #include "c74/symbol.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -10,8 +12,18 @@
 
 namespace c74::min {
 
-// What an atom holds, under Min's names (the values follow Max's atom types).
-enum class message_type : long { no_argument, int_argument, float_argument, symbol_argument };
+// What an atom holds, or what a message takes; the first four are an atom's types.
+enum class message_type : long {
+    no_argument,
+    int_argument,
+    float_argument,
+    symbol_argument,
+    object_argument,
+    int_optional,
+    float_optional,
+    symbol_optional,
+    gimme,
+};
 
 class atom {
 public:
@@ -35,37 +47,33 @@ public:
     atom(std::string_view text)
         : m_value{symbol{text}} {}
 
-    message_type type() const { return static_cast<message_type>(m_value.index() + 1); }
-    bool is_int() const { return type() == message_type::int_argument; }
-    bool is_float() const { return type() == message_type::float_argument; }
-    bool is_symbol() const { return type() == message_type::symbol_argument; }
+    message_type type() const;
 
-    // Integer reading: a float truncates toward zero, a symbol reads as 0.
-    std::int64_t as_int() const;
-    // Float reading: a symbol reads as 0.
-    double as_float() const;
-    // Text: an int in decimal, a float with "%g", a symbol its own text.
-    std::string as_text() const;
-    symbol as_symbol() const;
-
-    operator int() const { return static_cast<int>(as_int()); }
-    operator long() const { return static_cast<long>(as_int()); }
-    operator long long() const { return static_cast<long long>(as_int()); }
-    operator double() const { return as_float(); }
-    operator bool() const { return as_int() != 0; }
-    operator std::string() const { return as_text(); }
-    operator symbol() const { return as_symbol(); }
+    // Numbers: a float truncates toward zero, a symbol reads as 0.
+    operator int() const { return static_cast<int>(integer()); }
+    operator long() const { return static_cast<long>(integer()); }
+    operator long long() const { return static_cast<long long>(integer()); }
+    operator std::size_t() const { return static_cast<std::size_t>(integer()); }
+    operator float() const { return static_cast<float>(floating()); }
+    operator double() const { return floating(); }
+    operator bool() const { return integer() != 0; }
+    // Text: an int in decimal, a float as std::to_string writes it, a symbol its own text.
+    operator std::string() const;
 
     bool operator==(const atom& other) const = default;
 
 private:
+    friend class symbol;
+    std::int64_t integer() const;
+    double floating() const;
+
     std::variant<std::int64_t, double, symbol> m_value;
 };
 
 using atoms = std::vector<atom>;
 
 inline std::ostream& operator<<(std::ostream& stream, const atom& a) {
-    return stream << a.as_text();
+    return stream << std::string(a);
 }
 
 } // namespace c74::min

@@ -86,7 +86,7 @@ protected:
     // scheduler thread may read it. For an int or a bool that is one machine word, read whole as
     // the old or the new value; relaxed atomics say so to the thread sanitizer.
     void store(const atom& value) override {
-        const T v = std::is_same_v<T, bool> ? T(value.as_int() != 0) : T(static_cast<int>(value.as_int()));
+        const T v = std::is_same_v<T, bool> ? T(static_cast<bool>(value)) : T(static_cast<int>(value));
         std::atomic_ref<T>{m_value}.store(v, std::memory_order_relaxed);
     }
 

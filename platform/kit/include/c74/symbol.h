@@ -6,12 +6,15 @@
 
 namespace c74::min {
 
+class atom;
+
 class symbol {
 public:
     symbol();
     symbol(const char* text);
     symbol(std::string_view text);
     symbol(const std::string& text);
+    symbol(const atom& value);
 
     const std::string& str() const { return *m_text; }
     const char* c_str() const { return m_text->c_str(); }
