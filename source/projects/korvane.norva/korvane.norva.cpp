@@ -1,7 +1,9 @@
 // korvane.norva: construction, teardown and the entry point. The external's name comes from this
-// file's name. The one unit with MIN_EXTERNAL, so the one that includes c74_min.h.
-#include "source/projects/korvane.norva/korvane.norva.h"
+// file's name. The one unit with MIN_EXTERNAL, so the one that includes c74_min.h, and before
+// anything that includes c74_min_api.h: Min's definitions come with it only on the first inclusion.
 #include "c74_min.h"
+
+#include "source/projects/korvane.norva/korvane.norva.h"
 
 #include "host/atom_text.h"
 
