@@ -1,0 +1,215 @@
+# Building the object's own sources against the real Min-API instead of the kit.
+#
+# NORVA_MIN_API_DIR is a min-api checkout with its submodules (max-sdk-base, test/mock and
+# include/readerwriterqueue). Left empty, as by default, nothing here is built. Given, it adds:
+#   - on macOS, norva_max_external: the bundle korvane.norva.mxo in the package's externals/;
+#   - on Windows, norva_max_external: korvane.norva.mxe64 in the package's externals/;
+#   - on Linux, where there is no Max, norva_min_api_test: the object under min-api's mock kernel,
+#     run by ctest with the label min_api.
+# These targets do what min-api's script/min-pretarget.cmake, script/min-posttarget.cmake and
+# test/min-object-unittest.cmake do for a min-devkit project, with two differences: the object
+# needs C++20 where Min's scripts set C++17, and the MIDI layer (with the libremidi adapter when it
+# is built) goes into the plug-in as a static library, so the external depends on nothing but Max.
+#
+# Included from the top level after the object, the MIDI layer and the package folder are defined:
+# the sources of norva_objects, norva_midi and norva_midi_libremidi are read from those targets, so
+# a file added to the object is built here too.
+include_guard(GLOBAL)
+
+set(NORVA_MIN_API_DIR "" CACHE PATH "A min-api checkout with its submodules, to build against the real Min-API")
+if(NORVA_MIN_API_DIR STREQUAL "")
+  return()
+endif()
+
+get_filename_component(norva_min_dir "${NORVA_MIN_API_DIR}" ABSOLUTE)
+set(norva_max_sdk "${norva_min_dir}/max-sdk-base")
+set(norva_c74_support "${norva_max_sdk}/c74support")
+
+function(_norva_min_require path what)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "NORVA_MIN_API_DIR=${NORVA_MIN_API_DIR}: ${what} is missing (${path}). Give a "
+                        "min-api checkout with its submodules (git clone --recursive, or "
+                        "git submodule update --init --recursive in it).")
+  endif()
+endfunction()
+_norva_min_require("${norva_min_dir}/include/c74_min.h" "min-api's include/c74_min.h")
+_norva_min_require("${norva_min_dir}/include/readerwriterqueue/readerwriterqueue.h"
+                   "the readerwriterqueue submodule")
+_norva_min_require("${norva_c74_support}/max-includes/ext.h" "the max-sdk-base submodule")
+
+# ---- the Max and Min headers, as min-pretarget.cmake lists them in C74_INCLUDES
+add_library(norva_min_api INTERFACE)
+# SYSTEM: their warnings are not ours to fix.
+target_include_directories(norva_min_api SYSTEM INTERFACE
+  "${norva_c74_support}"
+  "${norva_c74_support}/max-includes"
+  "${norva_c74_support}/msp-includes"
+  "${norva_c74_support}/jit-includes"
+  "${norva_min_dir}/include")
+target_compile_definitions(norva_min_api INTERFACE C74_MIN_API)
+if(WIN32)
+  target_compile_definitions(norva_min_api INTERFACE MAXAPI_USE_MSCRT WIN_VERSION _USE_MATH_DEFINES)
+endif()
+# Min captures `this` in every MIN_FUNCTION, used or not.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(norva_min_api INTERFACE -Wno-unused-lambda-capture)
+endif()
+
+# Sources of a target, as absolute paths.
+function(_norva_min_sources out target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(result "")
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<")
+      continue() # $<TARGET_OBJECTS:…> and the like: not sources of our own
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${dir}/${source}")
+    endif()
+    list(APPEND result "${source}")
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# What a target links, minus our own targets (which are replaced here).
+function(_norva_min_foreign_links out target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  set(result "")
+  foreach(link ${links})
+    if(link MATCHES "^norva_" OR link STREQUAL "links-NOTFOUND")
+      continue()
+    endif()
+    list(APPEND result "${link}")
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# ---- the MIDI layer, static, for the plug-in
+set(norva_min_midi_targets norva_midi)
+if(TARGET norva_midi_libremidi)
+  list(APPEND norva_min_midi_targets norva_midi_libremidi)
+endif()
+set(norva_min_midi_sources "")
+set(norva_min_midi_links "")
+foreach(target ${norva_min_midi_targets})
+  _norva_min_sources(sources ${target})
+  _norva_min_foreign_links(links ${target})
+  list(APPEND norva_min_midi_sources ${sources})
+  list(APPEND norva_min_midi_links ${links})
+endforeach()
+add_library(norva_min_midi STATIC ${norva_min_midi_sources})
+set_target_properties(norva_min_midi PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_STANDARD 20)
+target_include_directories(norva_min_midi PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(norva_min_midi PUBLIC Threads::Threads PRIVATE ${norva_min_midi_links})
+get_target_property(norva_midi_system_defs norva_midi_system INTERFACE_COMPILE_DEFINITIONS)
+if(norva_midi_system_defs)
+  target_compile_definitions(norva_min_midi PUBLIC ${norva_midi_system_defs})
+endif()
+
+# ---- the object's sources and what they link besides the kit and the MIDI layer
+_norva_min_sources(norva_min_object_sources norva_objects)
+_norva_min_foreign_links(norva_min_object_links norva_objects)
+
+# norva_min_object(<target>): the object's compile settings on a target built against Min.
+function(norva_min_object target)
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE norva_min_api ${norva_min_object_links})
+endfunction()
+
+if(APPLE OR WIN32)
+  # ---- the Max external, as min-posttarget.cmake and max-posttarget.cmake make it
+  add_library(norva_max_external MODULE ${norva_min_object_sources})
+  norva_min_object(norva_max_external)
+  target_link_libraries(norva_max_external PRIVATE norva_min_midi)
+  # $<1:…> keeps multi-config generators from adding a Debug/Release folder.
+  set_target_properties(norva_max_external PROPERTIES
+    OUTPUT_NAME "korvane.norva"
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY "$<1:${NORVA_PACKAGE_DIR}/externals>")
+
+  if(APPLE)
+    file(STRINGS "${norva_max_sdk}/script/max-linker-flags.txt" norva_max_linker_flags)
+    find_library(NORVA_MAX_AUDIO_API MaxAudioAPI PATHS "${norva_c74_support}/msp-includes"
+                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    find_library(NORVA_MAX_JITTER_API JitterAPI PATHS "${norva_c74_support}/jit-includes"
+                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    target_link_libraries(norva_max_external PRIVATE ${NORVA_MAX_AUDIO_API} ${NORVA_MAX_JITTER_API})
+    # Max's own symbols are resolved when Max loads the bundle.
+    set_property(TARGET norva_max_external APPEND_STRING PROPERTY LINK_FLAGS " ${norva_max_linker_flags}")
+
+    # Read by the SDK's Info.plist.in.
+    set(AUTHOR_DOMAIN "com.korvane")
+    set(BUNDLE_IDENTIFIER "korvane.norva")
+    set(PACKAGE_VERSION "${PROJECT_VERSION}")
+    set(COPYRIGHT_STRING "Korvane")
+    set(EXCLUDE_FROM_COLLECTIVES "no")
+    set_target_properties(norva_max_external PROPERTIES
+      BUNDLE TRUE
+      BUNDLE_EXTENSION "mxo"
+      XCODE_ATTRIBUTE_WRAPPER_EXTENSION "mxo"
+      MACOSX_BUNDLE_BUNDLE_VERSION "${PROJECT_VERSION}"
+      MACOSX_BUNDLE_INFO_PLIST "${norva_max_sdk}/script/Info.plist.in"
+      XCODE_ATTRIBUTE_PRODUCT_BUNDLE_IDENTIFIER "${AUTHOR_DOMAIN}.${BUNDLE_IDENTIFIER}")
+    add_custom_command(TARGET norva_max_external POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy "${norva_max_sdk}/script/PkgInfo"
+              "$<TARGET_BUNDLE_CONTENT_DIR:norva_max_external>/PkgInfo"
+      COMMENT "Copy PkgInfo"
+      VERBATIM)
+    option(NORVA_CODESIGN "Sign korvane.norva.mxo (NORVA_CODESIGN_IDENTITY, ad hoc by default)" ON)
+    set(NORVA_CODESIGN_IDENTITY "-" CACHE STRING "The identity that signs korvane.norva.mxo")
+    if(NORVA_CODESIGN)
+      add_custom_command(TARGET norva_max_external POST_BUILD
+        COMMAND codesign -s "${NORVA_CODESIGN_IDENTITY}" -f --deep "$<TARGET_BUNDLE_DIR:norva_max_external>"
+        COMMENT "Signing korvane.norva.mxo"
+        VERBATIM)
+    endif()
+  else()
+    # The SDK links Max's import libraries and builds with the static runtime (/MT); libremidi,
+    # linked in, must be built with the same runtime (-DCMAKE_MSVC_RUNTIME_LIBRARY=MultiThreaded).
+    target_link_libraries(norva_max_external PRIVATE
+      "${norva_c74_support}/max-includes/x64/MaxAPI.lib"
+      "${norva_c74_support}/msp-includes/x64/MaxAudio.lib"
+      "${norva_c74_support}/jit-includes/x64/jitlib.lib")
+    set_target_properties(norva_max_external PROPERTIES SUFFIX ".mxe64")
+    set_target_properties(norva_max_external norva_min_midi PROPERTIES
+      MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+    if(MSVC)
+      target_compile_options(norva_max_external PRIVATE /wd4814 /MP)
+      target_link_options(norva_max_external PRIVATE /INCREMENTAL:NO)
+    endif()
+  endif()
+
+  install(TARGETS norva_max_external LIBRARY DESTINATION korvane/externals COMPONENT package)
+  message(STATUS "Min-API: building korvane.norva for Max against ${norva_min_dir}")
+endif()
+
+if(UNIX AND NOT APPLE AND NORVA_TESTS)
+  # ---- the object under min-api's mock kernel, as test/min-object-unittest.cmake builds it
+  _norva_min_require("${norva_min_dir}/test/mock/c74_mock.cpp" "min-api's mock kernel (test/mock)")
+  _norva_min_require("${norva_min_dir}/test/catch.hpp" "min-api's test/catch.hpp")
+
+  add_library(norva_min_mock_kernel SHARED "${norva_min_dir}/test/mock/c74_mock.cpp")
+  target_include_directories(norva_min_mock_kernel PRIVATE "${norva_min_dir}/test/mock")
+  # Min's code, built as min-api builds it and without our warnings.
+  set_target_properties(norva_min_mock_kernel PROPERTIES CXX_STANDARD 17)
+  target_compile_options(norva_min_mock_kernel PRIVATE -w)
+
+  # The test unit holds the object's MIN_EXTERNAL unit; every other unit of the object as it is.
+  set(norva_min_test_sources ${norva_min_object_sources})
+  list(FILTER norva_min_test_sources EXCLUDE REGEX "/korvane\\.norva\\.cpp$")
+  # The test brings its own Max scheduler and main-thread queue (tests/min_api/max_scheduler.h).
+  add_executable(norva_min_api_test
+    ${PROJECT_SOURCE_DIR}/tests/min_api/korvane.norva_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/min_api/max_scheduler.cpp
+    ${norva_min_test_sources})
+  norva_min_object(norva_min_api_test)
+  target_compile_definitions(norva_min_api_test PRIVATE MIN_TEST)
+  target_include_directories(norva_min_api_test SYSTEM PRIVATE "${norva_min_dir}/test")
+  # The simulated rig shares the test's MIDI layer, so the object sees the system the test installs.
+  target_link_libraries(norva_min_api_test PRIVATE norva_min_mock_kernel norva_sim norva_midi ${CMAKE_DL_LIBS})
+  add_test(NAME min_api.korvane.norva COMMAND norva_min_api_test)
+  set_tests_properties(min_api.korvane.norva PROPERTIES LABELS "min_api" TIMEOUT 60)
+  message(STATUS "Min-API: testing korvane.norva against ${norva_min_dir} (ctest -L min_api)")
+endif()
