@@ -50,9 +50,10 @@ target_compile_definitions(norva_min_api INTERFACE C74_MIN_API)
 if(WIN32)
   target_compile_definitions(norva_min_api INTERFACE MAXAPI_USE_MSCRT WIN_VERSION _USE_MATH_DEFINES)
 endif()
-# Min captures `this` in every MIN_FUNCTION, used or not.
+# Min's MIN_FUNCTION captures `this` and names `args` and `inlet` in every handler, used or not
+# (the kit's marks them [[maybe_unused]]; GCC keeps quiet about a system header's macro anyway).
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(norva_min_api INTERFACE -Wno-unused-lambda-capture)
+  target_compile_options(norva_min_api INTERFACE -Wno-unused-lambda-capture -Wno-unused-parameter)
 endif()
 
 # Sources of a target, as absolute paths.
