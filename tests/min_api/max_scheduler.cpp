@@ -98,8 +98,9 @@ private:
                 continue;
             }
             const auto first = m_due.begin();
-            if (first->first.first > steady::now()) {
-                m_wake.wait_until(lock, first->first.first);
+            const steady::time_point at = first->first.first; // a copy: the entry may go while we wait
+            if (at > steady::now()) {
+                m_wake.wait_until(lock, at);
                 continue;
             }
             clock_record* c = first->second;
