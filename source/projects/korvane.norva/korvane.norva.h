@@ -88,28 +88,28 @@ public:
     outlet<> midi_output{this, "incoming non-SysEx MIDI (Pellan control: notes/CC) as a list of ints"};
 
     attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"},
-                        setter{MIN_FUNCTION { return int_setting(pace, args); }}};
+                        setter{locked(MIN_FUNCTION { return int_setting(pace, args); })}};
 
     attribute<int> pace_cjk{this, "pace_cjk", 250,
                             description{"ms after a V2 Unicode message for firmware BELOW the fastrx threshold "
                                         "(old RX path drops frames mid-render)"},
-                            setter{MIN_FUNCTION { return int_setting(pace_cjk, args); }}};
+                            setter{locked(MIN_FUNCTION { return int_setting(pace_cjk, args); })}};
 
     attribute<int> pace_cjk_fast{this, "pace_cjk_fast", 20,
                                  description{"minimum ms after a V2 Unicode message for firmware at/above the "
                                              "fastrx threshold (display refresh cadence is 14ms)"},
-                                 setter{MIN_FUNCTION { return int_setting(pace_cjk_fast, args); }}};
+                                 setter{locked(MIN_FUNCTION { return int_setting(pace_cjk_fast, args); })}};
 
     attribute<int> pace_byte{
         this, "pace_byte", 5,
         description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"},
-        setter{MIN_FUNCTION { return int_setting(pace_byte, args); }}};
+        setter{locked(MIN_FUNCTION { return int_setting(pace_byte, args); })}};
 
     attribute<bool> probe_ports{this, "probe_ports", true,
                                 description{"Open factory-named iConnectivity host ports (PlayAUDIO...) and "
                                             "identity-probe them for Pellans (1 = default). 0 = name-matched "
                                             "ports only."},
-                                setter{MIN_FUNCTION { return bool_setting(probe_ports, args); }}};
+                                setter{locked(MIN_FUNCTION { return bool_setting(probe_ports, args); })}};
 
     attribute<int> poll{this, "poll", 1000,
                         description{"ms between plug-and-play timer ticks (0 = off; minimum 100 — values 1-99 "
@@ -120,7 +120,7 @@ public:
                              description{"Also send the liveness heartbeat (Identity Request every ~5 s) to "
                                          "directly attached Pellans (0 = default: host-port and network devices "
                                          "only)."},
-                             setter{MIN_FUNCTION { return bool_setting(probe_direct, args); }}};
+                             setter{locked(MIN_FUNCTION { return bool_setting(probe_direct, args); })}};
 
     attribute<int> sweep_ticks{this, "sweep_ticks", 30,
                            description{"Poll ticks between unconditional port-list enumeration sweeps, insurance "
