@@ -95,9 +95,12 @@ std::size_t system::impl::resolve(const midi::port_information& port, side s) co
                 index = i;
         }
     }
-    const auto& p = ports[index.value_or(0)];
-    if (!index || !p.present || (epoch && *epoch != p.epoch))
-        throw std::runtime_error{"port \"" + port.port_name + "\" is not present"};
+    const auto not_present = [&] {
+        return std::runtime_error{"port \"" + port.port_name + "\" is not present"};
+    };
+    if (!index) throw not_present();
+    const auto& p = ports[*index];
+    if (!p.present || (epoch && *epoch != p.epoch)) throw not_present();
     if (!has_side(p))
         throw std::runtime_error{"port \"" + port.port_name + "\" has no " +
                                  (s == side::input ? "input" : "output")};

@@ -114,6 +114,9 @@ TEST(shared_names, opening_by_name_alone_finds_the_entry_with_that_side) {
     in.port_name = "Split";
     const auto input = s.make_input(hearing_everything());
     EXPECT_NO_THROW(input->open_port(in, "t"));
+
+    sim::system empty{sim::parse_rig(R"({"ports":[]})")};
+    EXPECT_THROW(empty.make_input(hearing_everything())->open_port(in, "t"), std::runtime_error);
 }
 
 TEST(faults, an_observer_fault_refuses_new_observers_while_those_made_before_still_list) {
