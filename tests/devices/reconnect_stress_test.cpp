@@ -51,13 +51,15 @@ sim::bytes tagged(int t, std::uint32_t k) {
 // on to a later message is simply not checked.
 class hand_over_log {
 public:
+    // A slot holds k and begun + 1, so that an empty slot (0) reads as no record at all.
     void record(int t, std::uint32_t k, std::uint32_t begun) {
-        m_slots[t][k % ring].store((std::uint64_t{k} << 32) | begun, std::memory_order_release);
+        m_slots[t][k % ring].store((std::uint64_t{k} << 32) | (begun + 1u), std::memory_order_release);
     }
-    // -1 when unknown.
+    // -1 when unknown: not recorded yet (it came out before its sender got back), or overwritten.
     long long begun_before(int t, std::uint32_t k) const {
         const auto v = m_slots[t][k % ring].load(std::memory_order_acquire);
-        return (v >> 32) == k ? static_cast<long long>(v & 0xFFFFFFFFu) : -1;
+        const auto begun_plus_one = v & 0xFFFFFFFFu;
+        return begun_plus_one != 0 && (v >> 32) == k ? static_cast<long long>(begun_plus_one) - 1 : -1;
     }
 
 private:
