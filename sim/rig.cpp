@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <initializer_list>
-#include <set>
 #include <sstream>
 
 namespace sim {
@@ -137,15 +136,12 @@ rig parse_rig(std::string_view text) {
     for (const auto& [key, value] : document.items())
         if (key != "ports") throw rig_error{"rig: unknown key \"" + key + "\" at the top level"};
 
+    // Names may repeat, as real systems list them: two identical devices, or the input and the
+    // output of one device given as two entries.
     rig r;
-    std::set<std::string, std::less<>> names;
     const auto& ports = document.at("ports");
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        auto port = read_port(ports[i], i);
-        if (!names.insert(port.name).second)
-            throw rig_error{"rig: port \"" + port.name + "\" is listed twice (port names must be unique)"};
-        r.ports.push_back(std::move(port));
-    }
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        r.ports.push_back(read_port(ports[i], i));
     return r;
 }
 

@@ -54,12 +54,16 @@ struct system::impl : std::enable_shared_from_this<system::impl> {
     impl(rig r, scheduler s);
 
     // With the mutex held.
-    port_state& named(std::string_view name); // throws std::invalid_argument
-    const port_state& named(std::string_view name) const;
+    // Every entry of that name, in rig order (ports may share a name); throws std::invalid_argument
+    // when there is none.
+    std::vector<std::size_t> named(std::string_view name) const;
     midi::port_information describe(std::size_t index) const;
     // The port a description names, checked for opening on one side; throws std::runtime_error.
     std::size_t resolve(const midi::port_information& port, side s) const;
     void check_listing() const;
+    // Where a port's device is heard: the port itself, or, for an output given as an entry of its
+    // own, the inputs of that name.
+    std::vector<std::size_t> answering_inputs(std::size_t port) const;
     std::function<void(const std::string&, const bytes&)> host_sent_listener() const;
     std::function<void(const std::string&, const bytes&)> port_sent_listener() const;
 
@@ -74,6 +78,7 @@ struct system::impl : std::enable_shared_from_this<system::impl> {
     const scheduler clock;
     std::vector<port_state> ports;
     std::string listing_fault;
+    std::string observer_fault;
     std::vector<std::weak_ptr<observer_core>> observers; // those with hot-plug callbacks
     std::vector<open_input> inputs;
     int open_outputs = 0;

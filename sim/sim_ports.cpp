@@ -18,7 +18,8 @@ public:
         m_core->config = std::move(config);
         m_core->session = m_core->gate.open();
         std::lock_guard lock{m_sim->mutex};
-        m_sim->check_listing();
+        if (!m_sim->observer_fault.empty()) throw std::runtime_error{m_sim->observer_fault};
+        m_sim->check_listing(); // as a real observer, which lists the ports when it is made
         if (m_core->config.has_callbacks()) m_sim->observers.push_back(m_core);
     }
 

@@ -55,14 +55,12 @@ system::impl::impl(rig r, scheduler s)
     }
 }
 
-port_state& system::impl::named(std::string_view name) {
-    return const_cast<port_state&>(std::as_const(*this).named(name));
-}
-
-const port_state& system::impl::named(std::string_view name) const {
-    for (const auto& p : ports)
-        if (p.setup.name == name) return p;
-    throw std::invalid_argument{"no port named \"" + std::string{name} + "\" in the rig"};
+std::vector<std::size_t> system::impl::named(std::string_view name) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        if (ports[i].setup.name == name) found.push_back(i);
+    if (found.empty()) throw std::invalid_argument{"no port named \"" + std::string{name} + "\" in the rig"};
+    return found;
 }
 
 midi::port_information system::impl::describe(std::size_t index) const {
@@ -78,8 +76,8 @@ midi::port_information system::impl::describe(std::size_t index) const {
 }
 
 std::size_t system::impl::resolve(const midi::port_information& port, side s) const {
-    const auto not_present = [&] {
-        return std::runtime_error{"port \"" + port.port_name + "\" is not present"};
+    const auto has_side = [s](const port_state& p) {
+        return s == side::input ? p.has_input() : p.has_output();
     };
     std::optional<std::size_t> index;
     std::optional<std::uint32_t> epoch;
@@ -89,14 +87,21 @@ std::size_t system::impl::resolve(const midi::port_information& port, side s) co
         index = slot - 1;
         epoch = static_cast<std::uint32_t>(port.handle >> 32);
     } else {
-        // A description made by hand: find the port by its name.
-        for (std::size_t i = 0; i < ports.size() && !index; ++i)
-            if (ports[i].setup.name == port.port_name) index = i;
+        // A description made by hand: find the port by its name, preferring an entry that can open.
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            if (ports[i].setup.name != port.port_name) continue;
+            if (!index || (ports[i].present && has_side(ports[i]) &&
+                           !(ports[*index].present && has_side(ports[*index]))))
+                index = i;
+        }
     }
+    const auto not_present = [&] {
+        return std::runtime_error{"port \"" + port.port_name + "\" is not present"};
+    };
     if (!index) throw not_present();
     const auto& p = ports[*index];
     if (!p.present || (epoch && *epoch != p.epoch)) throw not_present();
-    if (s == side::input ? !p.has_input() : !p.has_output())
+    if (!has_side(p))
         throw std::runtime_error{"port \"" + port.port_name + "\" has no " +
                                  (s == side::input ? "input" : "output")};
     if (!p.open_fault.empty()) throw std::runtime_error{p.open_fault};
@@ -105,6 +110,14 @@ std::size_t system::impl::resolve(const midi::port_information& port, side s) co
 
 void system::impl::check_listing() const {
     if (!listing_fault.empty()) throw std::runtime_error{listing_fault};
+}
+
+std::vector<std::size_t> system::impl::answering_inputs(std::size_t port) const {
+    if (ports[port].has_input()) return {port};
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        if (ports[i].setup.name == ports[port].setup.name && ports[i].has_input()) found.push_back(i);
+    return found;
 }
 
 std::function<void(const std::string&, const bytes&)> system::impl::host_sent_listener() const {
@@ -131,12 +144,17 @@ void system::impl::deliver(std::size_t port, std::uint32_t epoch, const bytes& m
     std::function<void(const std::string&, const bytes&)> listener;
     {
         std::lock_guard lock{mutex};
-        const auto& p = ports[port];
-        if (!p.live(epoch) || !p.has_input()) return;
-        name = p.setup.name;
+        if (!ports[port].live(epoch)) return;
+        bool heard = false;
+        for (const auto i : answering_inputs(port)) {
+            if (!ports[i].present) continue;
+            heard = true;
+            for (const auto& in : inputs)
+                if (in.port == i && in.epoch == ports[i].epoch) targets.push_back(in);
+        }
+        if (!heard) return;
+        name = ports[port].setup.name;
         listener = port_sent_listener();
-        for (const auto& in : inputs)
-            if (in.port == port && in.epoch == epoch) targets.push_back(in);
     }
     if (listener) listener(name, message);
     const auto stamp = static_cast<std::int64_t>(std::llround(now() * 1e6)); // nanoseconds, as libremidi
@@ -178,79 +196,99 @@ hot_plug_news news_of(system::impl& s, std::size_t index) {
 } // namespace
 
 void system::plug(std::string_view port) {
-    hot_plug_news news;
+    std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
-        auto& p = m_impl->named(port);
-        if (p.present) return;
-        p.present = true;
-        if (p.display) p.display->power_on();
-        news = news_of(*m_impl, static_cast<std::size_t>(&p - m_impl->ports.data()));
+        for (const auto i : m_impl->named(port)) {
+            auto& p = m_impl->ports[i];
+            if (p.present) continue;
+            p.present = true;
+            if (p.display) p.display->power_on();
+            news.push_back(news_of(*m_impl, i));
+        }
     }
-    news.tell(true);
+    for (const auto& n : news)
+        n.tell(true);
 }
 
 void system::unplug(std::string_view port) {
-    hot_plug_news news;
+    std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
-        auto& p = m_impl->named(port);
-        if (!p.present) return;
-        news = news_of(*m_impl, static_cast<std::size_t>(&p - m_impl->ports.data()));
-        p.present = false;
-        ++p.epoch;
+        for (const auto i : m_impl->named(port)) {
+            auto& p = m_impl->ports[i];
+            if (!p.present) continue;
+            news.push_back(news_of(*m_impl, i));
+            p.present = false;
+            ++p.epoch;
+        }
     }
-    news.tell(false);
+    for (const auto& n : news)
+        n.tell(false);
 }
 
 void system::silence(std::string_view port) {
     std::lock_guard lock{m_impl->mutex};
-    if (auto& p = m_impl->named(port); p.display) p.display->silence();
+    for (const auto i : m_impl->named(port))
+        if (auto& p = m_impl->ports[i]; p.display) p.display->silence();
 }
 
 void system::revive(std::string_view port) {
     std::lock_guard lock{m_impl->mutex};
-    if (auto& p = m_impl->named(port); p.display) p.display->revive();
+    for (const auto i : m_impl->named(port))
+        if (auto& p = m_impl->ports[i]; p.display) p.display->revive();
 }
 
+namespace {
+
+struct later_send {
+    double delay;
+    std::size_t port;
+    std::uint32_t epoch;
+    bytes message;
+};
+
+} // namespace
+
 void system::reboot(std::string_view port) {
-    bytes announcement;
-    double delay = 0;
-    std::size_t index = 0;
-    std::uint32_t epoch = 0;
+    std::vector<later_send> announcements;
     {
         std::lock_guard lock{m_impl->mutex};
-        auto& p = m_impl->named(port);
-        if (!p.present || !p.display) return; // an unpowered or absent display cannot restart
-        announcement = p.display->reboot();
-        delay = p.display->reply_ms();
-        index = static_cast<std::size_t>(&p - m_impl->ports.data());
-        epoch = p.epoch;
+        for (const auto i : m_impl->named(port)) {
+            auto& p = m_impl->ports[i];
+            if (!p.present || !p.display) continue; // an unpowered or absent display cannot restart
+            announcements.push_back({p.display->reply_ms(), i, p.epoch, p.display->reboot()});
+        }
     }
-    m_impl->send_later(delay, index, epoch, std::move(announcement));
+    for (auto& a : announcements)
+        m_impl->send_later(a.delay, a.port, a.epoch, std::move(a.message));
 }
 
 void system::send_from_port(std::string_view port, bytes message) {
-    std::size_t index = 0;
-    std::uint32_t epoch = 0;
+    std::vector<later_send> sends;
     {
         std::lock_guard lock{m_impl->mutex};
-        auto& p = m_impl->named(port);
-        if (!p.present || message.empty()) return; // an absent port sends nothing
-        index = static_cast<std::size_t>(&p - m_impl->ports.data());
-        epoch = p.epoch;
+        for (const auto i : m_impl->named(port)) {
+            const auto& p = m_impl->ports[i];
+            // An absent port sends nothing; an output-only entry has nothing to send on.
+            if (!p.present || !p.has_input() || message.empty()) continue;
+            sends.push_back({0, i, p.epoch, message});
+        }
     }
-    m_impl->send_later(0, index, epoch, std::move(message));
+    for (auto& s : sends)
+        m_impl->send_later(0, s.port, s.epoch, std::move(s.message));
 }
 
 void system::fail_open(std::string_view port, std::string text) {
     std::lock_guard lock{m_impl->mutex};
-    m_impl->named(port).open_fault = std::move(text);
+    for (const auto i : m_impl->named(port))
+        m_impl->ports[i].open_fault = text;
 }
 
 void system::fail_send(std::string_view port, std::string text) {
     std::lock_guard lock{m_impl->mutex};
-    m_impl->named(port).send_fault = std::move(text);
+    for (const auto i : m_impl->named(port))
+        m_impl->ports[i].send_fault = text;
 }
 
 void system::fail_listing(std::string text) {
@@ -258,9 +296,19 @@ void system::fail_listing(std::string text) {
     m_impl->listing_fault = std::move(text);
 }
 
+void system::fail_observer(std::string text) {
+    std::lock_guard lock{m_impl->mutex};
+    m_impl->observer_fault = std::move(text);
+}
+
 std::vector<bytes> system::received(std::string_view port) const {
     std::lock_guard lock{m_impl->mutex};
-    return m_impl->named(port).received;
+    std::vector<bytes> all;
+    for (const auto i : m_impl->named(port)) {
+        const auto& r = m_impl->ports[i].received;
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
 }
 
 void system::clear_received() {
@@ -271,9 +319,9 @@ void system::clear_received() {
 
 std::optional<display_state> system::display(std::string_view port) const {
     std::lock_guard lock{m_impl->mutex};
-    const auto& p = m_impl->named(port);
-    if (!p.display) return std::nullopt;
-    return p.display->state();
+    for (const auto i : m_impl->named(port))
+        if (const auto& p = m_impl->ports[i]; p.display) return p.display->state();
+    return std::nullopt;
 }
 
 int system::open_handles() const {
@@ -285,7 +333,7 @@ std::vector<std::string> system::port_names() const {
     std::lock_guard lock{m_impl->mutex};
     std::vector<std::string> names;
     for (const auto& p : m_impl->ports)
-        names.push_back(p.setup.name);
+        if (std::find(names.begin(), names.end(), p.setup.name) == names.end()) names.push_back(p.setup.name);
     return names;
 }
 

@@ -38,7 +38,8 @@ public:
     std::unique_ptr<midi::backend::midi_in_api> make_input(midi::input_configuration config) override;
     std::unique_ptr<midi::backend::midi_out_api> make_output(midi::output_configuration config) override;
 
-    // Host directives. A name that no rig port has throws std::invalid_argument.
+    // Host directives. A name that no rig port has throws std::invalid_argument; a name that several
+    // entries share acts on each of them.
     void plug(std::string_view port);    // the port appears; observers with callbacks are told
     void unplug(std::string_view port);  // the port disappears; open handles on it go dead
     void silence(std::string_view port); // the device stops answering; the port stays
@@ -51,13 +52,14 @@ public:
     void fail_open(std::string_view port, std::string text); // opening either side throws
     void fail_send(std::string_view port, std::string text); // sending to the port throws
     void fail_listing(std::string text);                     // observers throw while listing
+    void fail_observer(std::string text); // making an observer throws; those made before still list
 
     // Inspection.
     std::vector<bytes> received(std::string_view port) const; // every message the host sent there
     void clear_received();
-    std::optional<display_state> display(std::string_view port) const;
-    int open_handles() const; // inputs and outputs currently open, all ports
-    std::vector<std::string> port_names() const;
+    std::optional<display_state> display(std::string_view port) const; // the first of that name
+    int open_handles() const;                    // inputs and outputs currently open, all ports
+    std::vector<std::string> port_names() const; // once each, in rig order
 
     // Listeners (norva-host prints them as "midi>" and "midi<" lines).
     std::function<void(const std::string& port, const bytes&)> on_host_sent;

@@ -10,7 +10,7 @@
 namespace norva_host {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, directive_kind>, 9> names{{
+constexpr std::array<std::pair<std::string_view, directive_kind>, 11> names{{
     {"wait", directive_kind::wait},
     {"plug", directive_kind::plug},
     {"unplug", directive_kind::unplug},
@@ -18,6 +18,8 @@ constexpr std::array<std::pair<std::string_view, directive_kind>, 9> names{{
     {"revive", directive_kind::revive},
     {"reboot", directive_kind::reboot},
     {"send", directive_kind::send},
+    {"fail", directive_kind::fail},
+    {"heal", directive_kind::heal},
     {"show", directive_kind::show},
     {"quit", directive_kind::quit},
 }};
@@ -25,12 +27,33 @@ constexpr std::array<std::pair<std::string_view, directive_kind>, 9> names{{
 directive_kind kind_named(std::string_view name) {
     for (const auto& [text, kind] : names)
         if (text == name) return kind;
-    throw directive_error{"unknown directive !" + std::string{name} +
-                          " (known: !wait !plug !unplug !silence !revive !reboot !send !show !quit)"};
+    throw directive_error{
+        "unknown directive !" + std::string{name} +
+        " (known: !wait !plug !unplug !silence !revive !reboot !send !fail !heal !show !quit)"};
 }
 
 directive_error bad_byte(std::string_view token) {
     return directive_error{"bad byte '" + std::string{token} + "' (0-255 in decimal or 0x00-0xFF)"};
+}
+
+constexpr std::array<std::pair<std::string_view, fault_kind>, 4> faults{{
+    {"open", fault_kind::open},
+    {"send", fault_kind::send},
+    {"listing", fault_kind::listing},
+    {"observer", fault_kind::observer},
+}};
+
+// "open NAME", "send", "listing": the fault and, for open and send, the port (none: every port).
+void read_fault(directive& d, const c74::min::atoms& tokens, const std::string& name) {
+    const std::string form = name + " takes open|send [NAME] or listing|observer";
+    const auto what = tokens[1].as_text();
+    for (const auto& [text, kind] : faults)
+        if (text == what) d.fault = kind;
+    if (!d.fault) throw directive_error{form + ", not '" + what + "'"};
+    const bool per_port = *d.fault == fault_kind::open || *d.fault == fault_kind::send;
+    if (tokens.size() > (per_port ? 3u : 2u))
+        throw directive_error{form + (per_port ? " (quote a name with spaces)" : ": no port name")};
+    if (tokens.size() == 3) d.port = tokens[2].as_text();
 }
 
 } // namespace
@@ -90,6 +113,13 @@ directive parse_directive(std::string_view line) {
             d.bytes.push_back(parse_byte(text));
         }
         break;
+    case directive_kind::fail:
+        if (args == 0) throw directive_error{name + " takes open|send [NAME] or listing|observer"};
+        read_fault(d, tokens, name);
+        break;
+    case directive_kind::heal:
+        if (args > 0) read_fault(d, tokens, name); // alone: every fault
+        break;
     case directive_kind::show:
     case directive_kind::quit:
         expect(0, "no arguments");
@@ -107,6 +137,45 @@ std::string directive_name(directive_kind kind) {
 bool needs_simulator(directive_kind kind) {
     return kind != directive_kind::wait && kind != directive_kind::quit;
 }
+
+std::string fault_text(fault_kind fault, std::string_view port) {
+    const std::string quoted = "\"" + std::string{port} + "\"";
+    switch (fault) {
+    case fault_kind::open:
+        return "cannot open " + quoted + " (injected fault)";
+    case fault_kind::send:
+        return "cannot send to " + quoted + " (injected fault)";
+    case fault_kind::listing:
+        return "cannot list the ports (injected fault)";
+    case fault_kind::observer:
+        return "cannot make a port observer (injected fault)";
+    }
+    return {};
+}
+
+namespace {
+
+void set_fault(sim::system& rig, fault_kind fault, const std::string& port, bool on) {
+    const auto text = [&](const std::string& name) { return on ? fault_text(fault, name) : std::string{}; };
+    switch (fault) {
+    case fault_kind::open:
+    case fault_kind::send: {
+        // Every port when none is named; a name shared by several entries covers each of them.
+        const auto ports = port.empty() ? rig.port_names() : std::vector<std::string>{port};
+        for (const auto& p : ports)
+            fault == fault_kind::open ? rig.fail_open(p, text(p)) : rig.fail_send(p, text(p));
+        break;
+    }
+    case fault_kind::listing:
+        rig.fail_listing(text(""));
+        break;
+    case fault_kind::observer:
+        rig.fail_observer(text(""));
+        break;
+    }
+}
+
+} // namespace
 
 std::string apply(const directive& d, sim::system& rig) {
     switch (d.kind) {
@@ -127,6 +196,17 @@ std::string apply(const directive& d, sim::system& rig) {
         break;
     case directive_kind::send:
         rig.send_from_port(d.port, d.bytes);
+        break;
+    case directive_kind::fail:
+        set_fault(rig, *d.fault, d.port, true);
+        break;
+    case directive_kind::heal:
+        if (d.fault) {
+            set_fault(rig, *d.fault, d.port, false);
+        } else {
+            for (const auto& [text, fault] : faults)
+                set_fault(rig, fault, "", false);
+        }
         break;
     case directive_kind::show:
         return rig.draw_displays();

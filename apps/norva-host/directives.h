@@ -2,6 +2,7 @@
 // Host directives: script lines beginning with '!' that act on the host and the simulated rig
 // rather than on the object.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,13 +14,18 @@ class system;
 
 namespace norva_host {
 
-enum class directive_kind { wait, plug, unplug, silence, revive, reboot, send, show, quit };
+enum class directive_kind { wait, plug, unplug, silence, revive, reboot, send, fail, heal, show, quit };
+
+// What !fail injects and !heal lifts: opening a port, sending to it, listing the ports, making an
+// observer.
+enum class fault_kind { open, send, listing, observer };
 
 struct directive {
     directive_kind kind = directive_kind::quit;
     double ms = 0;                   // wait
-    std::string port;                // plug, unplug, silence, revive, reboot, send
+    std::string port;                // plug ... send; fail and heal open/send (empty: every port)
     std::vector<std::uint8_t> bytes; // send
+    std::optional<fault_kind> fault; // fail; heal (none: every fault)
 };
 
 struct directive_error : std::runtime_error {
@@ -38,7 +44,10 @@ std::string directive_name(directive_kind kind);
 // wait and quit belong to the host's clock and input; every other directive needs the simulator.
 bool needs_simulator(directive_kind kind);
 
-// Applies a rig directive (plug ... send) to the simulator; show returns the drawing, the others
+// The text an injected fault throws, as the failure lines of the object print it.
+std::string fault_text(fault_kind fault, std::string_view port);
+
+// Applies a rig directive (plug ... heal) to the simulator; show returns the drawing, the others
 // an empty text. Throws std::exception from the simulator (an unknown port).
 std::string apply(const directive& d, sim::system& rig);
 

@@ -106,7 +106,8 @@ std::string usage() {
            "Loads the korvane.norva plug-in, creates one box with the box arguments (e.g. @poll 500),\n"
            "and sends it the Max messages read one per line from the script or standard input.\n"
            "Lines beginning with ! are host directives: !wait MS, !plug NAME, !unplug NAME,\n"
-           "!silence NAME, !revive NAME, !reboot NAME, !send NAME BYTES..., !show, !quit.\n";
+           "!silence NAME, !revive NAME, !reboot NAME, !send NAME BYTES..., !show, !quit;\n"
+           "!fail open|send [NAME], !fail listing|observer and !heal ... inject and lift faults.\n";
 }
 
 } // namespace norva_host

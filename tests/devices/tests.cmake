@@ -8,3 +8,8 @@ norva_add_test(devices_tests
 # Threads on the real clock; meant for the ThreadSanitizer build.
 norva_add_test(devices_tsan_tests
   ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp)
+
+# Reconnections, hot-plug storms and flooded inputs through the box alone; NORVA_STRESS_SECONDS
+# makes it run longer.
+norva_add_test(reconnect_stress_tests
+  ${CMAKE_CURRENT_LIST_DIR}/reconnect_stress_test.cpp)

@@ -61,14 +61,14 @@ TEST(HostDirectives, RigDirectivesReachTheSimulator) {
     std::vector<std::pair<std::string, sim::bytes>> sent;
     rig.on_port_sent = [&](const std::string& port, const sim::bytes& b) { sent.emplace_back(port, b); };
 
-    EXPECT_EQ(apply(directive{directive_kind::send, 0, "Synth", {0x90, 60, 100}}, rig), "");
+    EXPECT_EQ(apply(directive{directive_kind::send, 0, "Synth", {0x90, 60, 100}, {}}, rig), "");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (std::pair<std::string, sim::bytes>{"Synth", {0x90, 60, 100}}));
 
-    EXPECT_THROW(apply(directive{directive_kind::plug, 0, "Nope", {}}, rig), std::exception);
-    EXPECT_THROW(apply(directive{directive_kind::send, 0, "Nope", {1}}, rig), std::exception);
-    EXPECT_NO_THROW(apply(directive{directive_kind::unplug, 0, "Synth", {}}, rig));
-    EXPECT_NO_THROW(apply(directive{directive_kind::plug, 0, "Synth", {}}, rig));
+    EXPECT_THROW(apply(directive{directive_kind::plug, 0, "Nope", {}, {}}, rig), std::exception);
+    EXPECT_THROW(apply(directive{directive_kind::send, 0, "Nope", {1}, {}}, rig), std::exception);
+    EXPECT_NO_THROW(apply(directive{directive_kind::unplug, 0, "Synth", {}, {}}, rig));
+    EXPECT_NO_THROW(apply(directive{directive_kind::plug, 0, "Synth", {}, {}}, rig));
 }
 
 } // namespace

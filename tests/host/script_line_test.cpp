@@ -46,6 +46,17 @@ TEST(HostScriptLine, DirectivesWithTheirArguments) {
     EXPECT_EQ(send.port, "Pellan 2");
     EXPECT_EQ(send.bytes, (std::vector<std::uint8_t>{0x90, 60, 0x7F, 0, 255}));
 
+    const auto fail = d(R"(!fail open "Floor Norva")");
+    EXPECT_EQ(fail.kind, directive_kind::fail);
+    EXPECT_EQ(fail.fault, fault_kind::open);
+    EXPECT_EQ(fail.port, "Floor Norva");
+    EXPECT_EQ(d("!fail send").fault, fault_kind::send);
+    EXPECT_EQ(d("!fail send").port, "") << "every port";
+    EXPECT_EQ(d("!fail listing").fault, fault_kind::listing);
+    EXPECT_EQ(d("!heal observer").fault, fault_kind::observer);
+    EXPECT_EQ(d("!heal observer").kind, directive_kind::heal);
+    EXPECT_FALSE(d("!heal").fault) << "every fault";
+
     EXPECT_EQ(d("!show").kind, directive_kind::show);
     EXPECT_EQ(d("  !quit").kind, directive_kind::quit);
 }
@@ -74,6 +85,12 @@ TEST(HostScriptLine, MalformedLinesAreRefused) {
              "!send Synth 0x1FF",
              "!send Synth F0",
              "!send Synth 0xG1",
+             "!fail",
+             "!fail everything",
+             "!fail open a b",
+             "!fail listing Synth",
+             "!heal observer Synth",
+             "!heal opne",
              "!show now",
              "!quit 1",
          }) {
@@ -93,9 +110,9 @@ TEST(HostScriptLine, BytesInDecimalOrHex) {
 TEST(HostScriptLine, OnlyWaitAndQuitWorkWithoutTheSimulator) {
     for (const auto kind : {directive_kind::wait, directive_kind::quit})
         EXPECT_FALSE(needs_simulator(kind));
-    for (const auto kind :
-         {directive_kind::plug, directive_kind::unplug, directive_kind::silence, directive_kind::revive,
-          directive_kind::reboot, directive_kind::send, directive_kind::show})
+    for (const auto kind : {directive_kind::plug, directive_kind::unplug, directive_kind::silence,
+                            directive_kind::revive, directive_kind::reboot, directive_kind::send,
+                            directive_kind::fail, directive_kind::heal, directive_kind::show})
         EXPECT_TRUE(needs_simulator(kind)) << directive_name(kind);
 }
 

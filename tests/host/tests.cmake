@@ -87,3 +87,19 @@ if(NOT NORVA_HAVE_LIBREMIDI)
   norva_host_run(no_system_midi --code 2 --stderr "no system MIDI" --stderr "-DNORVA_LIBREMIDI=ON"
                  --stderr "-DLIBREMIDI_SOURCE_DIR=" -- --midi system)
 endif()
+
+# Faults injected from scripts: each failure line of the object, and the object working again once
+# the fault is lifted.
+foreach(fault open send listing observer aux)
+  norva_host_run(fault_${fault} --stdin input/fault_${fault}.txt --expect expected/fault_${fault}.out
+                 --quiet-stderr -- --timestamps --rig input/faults-rig.json)
+endforeach()
+norva_host_run(fault_unknown_port --stdin input/fault_unknown_port.txt --expect expected/fault_unknown_port.out
+               --stderr "^host: line 1: !fail: no port named \"Nope\" in the rig"
+               --stderr "^host: line 2: !heal: no port named \"Nope\" in the rig"
+               -- --rig input/faults-rig.json)
+
+# Ports sharing a name, as real systems list them: two identical displays, and two Pellan outputs
+# with one Pellan input.
+norva_host_run(shared_names --stdin input/shared_names.txt --expect expected/shared_names.out --quiet-stderr
+               -- --timestamps --rig input/shared-names.json)

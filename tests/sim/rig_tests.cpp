@@ -55,6 +55,14 @@ TEST(rig, every_key_is_read) {
     EXPECT_EQ(b.device->reply_ms, 2);
 }
 
+TEST(rig, ports_may_share_a_name) {
+    const auto r = sim::parse_rig(R"({"ports":[{"name":"A"},{"name":"A"},
+      {"name":"B","direction":"out"},{"name":"B","direction":"in"}]})");
+    ASSERT_EQ(r.ports.size(), 4u);
+    EXPECT_EQ(r.ports[3].name, "B");
+    EXPECT_EQ(r.ports[3].dir, sim::direction::in);
+}
+
 struct bad_rig {
     const char* json;
     const char* error;
@@ -93,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
         bad_rig{PORT("{\"name\":\"A\",\"plugged\":0}"), "port \"A\": \"plugged\" must be true or false"},
         bad_rig{PORT("{\"name\":\"A\",\"direction\":\"up\"}"),
                 "\"direction\" must be \"both\", \"in\" or \"out\""},
-        bad_rig{PORT("{\"name\":\"A\"},{\"name\":\"A\"}"), "port \"A\" is listed twice"},
         bad_rig{PORT("{\"name\":\"A\",\"device\":\"display\"}"), "port \"A\": \"device\" must be an object"},
         bad_rig{PORT("{\"name\":\"A\",\"device\":{}}"), "port \"A\" device: missing \"kind\""},
         bad_rig{PORT("{\"name\":\"A\",\"device\":{\"kind\":\"synth\"}}"),
