@@ -25,6 +25,7 @@ namespace {
 
 using c74::min::atom;
 using c74::min::atoms;
+using c74::min::message_type;
 using message_bytes = std::vector<int>;
 
 const std::array<std::string_view, 15> status_words{"auto",
@@ -59,14 +60,14 @@ const std::array<const char*, 8> int_settings{"poll",          "pace",        "p
 
 bool all_ints(const atoms& values, std::size_t from) {
     for (std::size_t i = from; i < values.size(); ++i)
-        if (!values[i].is_int() || values[i].as_int() < 0 || values[i].as_int() > 255) return false;
+        if (!(values[i].type() == message_type::int_argument) || long(values[i]) < 0 || long(values[i]) > 255) return false;
     return true;
 }
 
 message_bytes ints_of(const atoms& values, std::size_t from) {
     message_bytes bytes;
     for (std::size_t i = from; i < values.size(); ++i)
-        bytes.push_back(static_cast<int>(values[i].as_int()));
+        bytes.push_back(static_cast<int>(long(values[i])));
     return bytes;
 }
 
@@ -180,12 +181,12 @@ private:
     void check(std::size_t outlet, const atoms& values) {
         switch (outlet) {
         case 0:
-            if (!all_ints(values, 0) || values.empty() || values.front().as_int() != 0xF0)
+            if (!all_ints(values, 0) || values.empty() || long(values.front()) != 0xF0)
                 fault("the SysEx outlet sent something that is no SysEx");
             if (!was_sent(ints_of(values, 0))) fault("the SysEx outlet sent a message no port sent");
             break;
         case 2: {
-            if (!all_ints(values, 0) || values.empty() || values.front().as_int() == 0xF0)
+            if (!all_ints(values, 0) || values.empty() || long(values.front()) == 0xF0)
                 fault("the MIDI outlet sent SysEx or something that is no MIDI");
             const auto bytes = ints_of(values, 0);
             if (bytes == message_bytes{0xF8} || bytes == message_bytes{0xFE})
@@ -194,8 +195,8 @@ private:
             break;
         }
         case 1: {
-            if (values.empty() || !values.front().is_symbol()) fault("a status message without a word");
-            const auto word = values.front().as_text();
+            if (values.empty() || values.front().type() != message_type::symbol_argument) fault("a status message without a word");
+            const std::string word = values.front();
             if (std::find(status_words.begin(), status_words.end(), word) == status_words.end())
                 fault("a status word outside the vocabulary");
             if (word == "aux_rx" && (!all_ints(values, 1) || !was_sent(ints_of(values, 1))))

@@ -46,14 +46,14 @@ constexpr std::array<std::pair<std::string_view, fault_kind>, 4> faults{{
 // "open NAME", "send", "listing": the fault and, for open and send, the port (none: every port).
 void read_fault(directive& d, const c74::min::atoms& tokens, const std::string& name) {
     const std::string form = name + " takes open|send [NAME] or listing|observer";
-    const auto what = tokens[1].as_text();
+    const auto what = runtime::atom_text(tokens[1]);
     for (const auto& [text, kind] : faults)
         if (text == what) d.fault = kind;
     if (!d.fault) throw directive_error{form + ", not '" + what + "'"};
     const bool per_port = *d.fault == fault_kind::open || *d.fault == fault_kind::send;
     if (tokens.size() > (per_port ? 3u : 2u))
         throw directive_error{form + (per_port ? " (quote a name with spaces)" : ": no port name")};
-    if (tokens.size() == 3) d.port = tokens[2].as_text();
+    if (tokens.size() == 3) d.port = runtime::atom_text(tokens[2]);
 }
 
 } // namespace

@@ -84,15 +84,15 @@ TEST(ReconnectStress, NoStaleMessageWhileInputsFloodAndPortsStorm) {
     verdict v;
 
     rt.on_outlet([&](const c74::min::object_base&, std::size_t n, const c74::min::atoms& values) {
-        if (n != 0 || values.size() < 2 || values[1].as_int() != 0x7D) return;
-        if (values.size() != 8 || values[2].as_int() < 0 || values[2].as_int() >= flooders) {
+        if (n != 0 || values.size() < 2 || long(values[1]) != 0x7D) return;
+        if (values.size() != 8 || long(values[2]) < 0 || long(values[2]) >= flooders) {
             ++v.malformed;
             return;
         }
-        const int t = static_cast<int>(values[2].as_int());
+        const int t = static_cast<int>(long(values[2]));
         std::uint32_t k = 0;
         for (int i = 3; i < 7; ++i)
-            k = (k << 7) | static_cast<std::uint32_t>(values[i].as_int());
+            k = (k << 7) | static_cast<std::uint32_t>(long(values[i]));
         ++v.delivered;
         if (static_cast<long long>(k) <= v.last[t].exchange(k)) ++v.out_of_order;
         // Handed over before reconnection number begun+1 began, and out after it ended: stale.
