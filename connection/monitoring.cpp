@@ -1,6 +1,7 @@
 // Plug-and-play: hot-plug notifications and periodic sweeps reconnect when the port names change;
 // a heartbeat demotes hosted devices that stop answering. All three ride on one poll timer.
 #include "connection/identity_request.h"
+#include "host/clock.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <exception>
@@ -13,6 +14,14 @@ namespace {
 constexpr std::int32_t sweep_limit_without_observer = 10;
 // The heartbeat runs on every fifth tick.
 constexpr std::int32_t ticks_per_heartbeat = 5;
+
+// A request counts as unanswered once it has been out for a whole heartbeat period. One sent just
+// after the heartbeat that queued it is due at the next one: half a tick absorbs the scheduler's
+// lateness in between.
+bool out_a_whole_heartbeat(double sent_at, double now, std::int32_t poll_ms) {
+    const double period = static_cast<double>(ticks_per_heartbeat) * poll_ms;
+    return now - sent_at >= period - poll_ms / 2.0;
+}
 
 } // namespace
 
@@ -101,8 +110,12 @@ void norva::liveness_probe() {
         vdev& d = *m_devices[i];
         // An identified direct device is watched by hot-plug: its port goes when it goes.
         if (!d.hosted && !probe_direct && !d.code.empty()) continue;
+        // A request still waiting in the output queue has not asked the device anything yet.
+        if (d.requests_waiting > 0) continue;
 
         if (!d.code.empty() && d.probe_outstanding) {
+            // Sent, but not long enough ago to call it missed: its answer may still come.
+            if (!out_a_whole_heartbeat(d.request_sent_at, ::host::now_ms(), poll)) continue;
             const std::int32_t old = d.missed_probes;
             d.missed_probes = old + 1;
             if (old > 0) {

@@ -1,4 +1,5 @@
 // One queue for every device, released one message per send-timer run with a gap after each.
+#include "connection/identity_request.h"
 #include "display/pacing.h"
 #include "host/clock.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
@@ -9,9 +10,15 @@
 void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind) {
     if (!valid_device(device) || bytes.empty()) return;
     // A newer title replaces one still waiting for the same display and slot.
+    vdev& d = *m_devices[device];
     if (kind != 0)
-        std::erase_if(m_outq, [&](const outmsg& m) { return m.device == device && m.kind == kind; });
+        std::erase_if(m_outq, [&](const outmsg& m) {
+            const bool replaced = m.device == device && m.kind == kind;
+            if (replaced && m.bytes == connection::identity_request) --d.requests_waiting;
+            return replaced;
+        });
     m_outq.push_back(outmsg{device, bytes, kind});
+    if (bytes == connection::identity_request) ++d.requests_waiting;
     if (m_send_armed) return; // the running cycle reaches it
     m_send_armed = true;
     // An idle queue still owes the display the gap of the last message it sent.
@@ -26,13 +33,21 @@ void norva::send_step() {
     const outmsg m = std::move(m_outq.front());
     m_outq.pop_front();
 
-    if (valid_device(m.device) && m_devices[m.device]->out) {
-        try {
-            m_devices[m.device]->out->send_message(m.bytes.data(), m.bytes.size());
-            note_send_through(m.device);
-        } catch (const std::exception& e) {
-            // One line per failing device, not one per frame.
-            if (note_send_failure(m.device)) cerr << "send failed: " << e.what() << endl;
+    if (valid_device(m.device)) {
+        vdev& d = *m_devices[m.device];
+        // From now on the device has been asked, whether or not the send works.
+        if (m.bytes == connection::identity_request) {
+            --d.requests_waiting;
+            d.request_sent_at = ::host::now_ms();
+        }
+        if (d.out) {
+            try {
+                d.out->send_message(m.bytes.data(), m.bytes.size());
+                note_send_through(m.device);
+            } catch (const std::exception& e) {
+                // One line per failing device, not one per frame.
+                if (note_send_failure(m.device)) cerr << "send failed: " << e.what() << endl;
+            }
         }
     }
 

@@ -40,6 +40,10 @@ public:
         bool hosted = true;
         bool probe_outstanding = false;
         std::int32_t missed_probes = 0;
+        // Identity Requests still waiting in the output queue, and when the last one left it
+        // (scheduler clock, ms): the heartbeat judges the device, not the queue.
+        std::int32_t requests_waiting = 0;
+        double request_sent_at = 0;
         std::int32_t connect_bursts = 0;
         std::int32_t fw_build = -1;
         bool sent_ok = false;      // a send on these handles went through
