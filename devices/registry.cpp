@@ -51,11 +51,8 @@ void norva::close_all() {
     while (!m_devices.empty())
         m_devices.pop_back();
 
-    {
-        // The aux port stays open across a reconnection: what it has sent is still owed to the patch.
-        std::lock_guard lock{m_in_mutex};
-        std::erase_if(m_inbox, [](const inmsg& m) { return m.generation != never_stale; });
-    }
+    // The aux port stays open across a reconnection: what it has sent is still owed to the patch.
+    m_inbox.discard_if([](const inmsg& m) { return m.generation != never_stale; });
     m_outq.clear();
     m_send_armed = false;
     m_connect_pending.clear();

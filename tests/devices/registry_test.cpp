@@ -73,7 +73,8 @@ TEST(Registry, CloseAllOnAnEmptyListStillResetsEverything) {
     o.m_connect_pending = {0, 2};
     o.m_outq.push_back({0, {0xF0, 0xF7}, 'b'});
     o.m_send_armed = true;
-    o.m_inbox.push_back({0, o.m_generation, {0x90, 0x3C, 0x64}});
+    const std::vector<std::uint8_t> note_on{0x90, 0x3C, 0x64};
+    o.m_inbox.push(0, o.m_generation, note_on);
     const auto generation = o.m_generation;
 
     o.close_all();

@@ -2,12 +2,14 @@ norva_add_test(devices_tests
   ${CMAKE_CURRENT_LIST_DIR}/identity_reply_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inbound_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inbound_queue_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/identity_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/handshake_test.cpp)
 
 # Threads on the real clock; meant for the ThreadSanitizer build.
 norva_add_test(devices_tsan_tests
-  ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inbound_queue_stress_test.cpp)
 
 # Reconnections, hot-plug storms and flooded inputs through the box alone; NORVA_STRESS_SECONDS
 # makes it run longer.

@@ -2,6 +2,7 @@
 // korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
 // The class reads as its declarations; the operations live in the folder of their subsystem.
 #include "c74_min_api.h"
+#include "devices/inbound_queue.h"
 #include "host/console.h"
 #include "host/work_lock.h"
 #include "midi/midi.h"
@@ -50,12 +51,8 @@ public:
         bool send_failing = false; // its failing sends are reported; quiet until one goes through
     };
 
-    // A message received on a library thread, waiting for the drain. device -100 is the aux port.
-    struct inmsg {
-        std::int32_t device = 0;
-        std::uint32_t generation = 0;
-        std::vector<int> bytes;
-    };
+    // A message received on a library thread, as the drain sees it. device -100 is the aux port.
+    using inmsg = devices::inbound_queue::message;
 
     // A message waiting in the output queue; kind 0 is never coalesced.
     struct outmsg {
@@ -296,9 +293,8 @@ public:
     message<> aux_close{this, "aux_close", "Close the auxiliary MIDI port.",
                         locked(MIN_FUNCTION { close_aux(); return {}; })};
 
-    // ---- inbound hand-over from the library threads
-    std::mutex m_in_mutex;
-    std::vector<inmsg> m_inbox;
+    // ---- inbound hand-over from the library threads (lock-free on their side)
+    devices::inbound_queue m_inbox;
     queue<> m_drain{this, locked(MIN_FUNCTION { drain(); return {}; })};
 
     explicit norva(const atoms& args = {});

@@ -1,0 +1,70 @@
+// On the real clock, under ThreadSanitizer: producer threads flood the inbound queue while one
+// consumer drains it only when woken, as the main thread does, and now and then discards the
+// stale half as a reconnection does. Nothing kept may be lost, reordered or left behind.
+#include "devices/inbound_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using devices::inbound_queue;
+
+constexpr std::uint32_t never_stale = 0xFFFFFFFFu;
+
+TEST(InboundQueueStress, ManyProducersOneWokenConsumerNothingLostOrReordered) {
+    constexpr int producers = 6;
+    constexpr int per_producer = 20000;
+    inbound_queue q;
+    std::atomic<bool> wake{false};
+    std::atomic<int> running{producers};
+
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([&, p] {
+            // Even producers stand for the aux port (never stale), odd ones for devices.
+            const std::uint32_t generation = p % 2 ? 1 : never_stale;
+            for (int k = 0; k < per_producer; ++k) {
+                std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(p),
+                                                static_cast<std::uint8_t>(k >> 8),
+                                                static_cast<std::uint8_t>(k)};
+                if (k % 97 == 0) bytes.resize(inbound_queue::inline_bytes + 20, 0x55); // a long SysEx
+                if (q.push(p, generation, bytes)) wake.store(true);
+                if (k % 256 == 0) std::this_thread::yield();
+            }
+            --running;
+        });
+    }
+
+    std::vector<int> next_expected(producers, 0);
+    std::vector<int> received(producers, 0);
+    bool ordered = true;
+    for (int runs = 0;; ++runs) {
+        if (wake.exchange(false)) {
+            q.drain([&](const inbound_queue::message& m) {
+                const int p = m.bytes[0];
+                const int k = (m.bytes[1] << 8) | m.bytes[2];
+                ordered = ordered && p == m.device && k >= next_expected[p];
+                next_expected[p] = k + 1;
+                ++received[p];
+            });
+            if (runs % 16 == 0)
+                q.discard_if([](const inbound_queue::message& m) { return m.generation != never_stale; });
+            continue;
+        }
+        if (running == 0 && !wake) break;
+        std::this_thread::yield();
+    }
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(q.empty()); // every message left behind had asked for a wake-up
+    for (int p = 0; p < producers; p += 2)
+        EXPECT_EQ(received[p], per_producer) << "producer " << p;
+}
+
+} // namespace

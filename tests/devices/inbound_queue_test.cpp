@@ -1,0 +1,108 @@
+// The inbound hand-over queue on its own: order, long messages, the wake-up rule and discarding.
+#include "devices/inbound_queue.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using devices::inbound_queue;
+using testing::ElementsAre;
+
+using bytes = std::vector<std::uint8_t>;
+
+std::vector<std::string> drained(inbound_queue& q) {
+    std::vector<std::string> seen;
+    q.drain([&](const inbound_queue::message& m) {
+        std::string line = std::to_string(m.device) + "/" + std::to_string(m.generation) + ":";
+        for (const auto b : m.bytes)
+            line += " " + std::to_string(b);
+        seen.push_back(line);
+    });
+    return seen;
+}
+
+TEST(InboundQueue, DeliversInArrivalOrderWhateverTheLength) {
+    inbound_queue q;
+    bytes longest_inline(inbound_queue::inline_bytes, 7);
+    bytes long_sysex(inbound_queue::inline_bytes + 1, 9);
+    q.push(0, 1, bytes{0x90, 0x3C, 0x64});
+    q.push(1, 1, long_sysex);
+    q.push(2, 1, bytes{});
+    q.push(0, 1, longest_inline);
+    EXPECT_EQ(q.size(), 4u);
+
+    const auto seen = drained(q);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "0/1: 144 60 100");
+    EXPECT_EQ(seen[1].size(), std::string{"1/1:"}.size() + long_sysex.size() * 2);
+    EXPECT_EQ(seen[2], "2/1:");
+    EXPECT_EQ(seen[3].size(), std::string{"0/1:"}.size() + longest_inline.size() * 2);
+    EXPECT_TRUE(q.empty());
+}
+
+TEST(InboundQueue, NodesComeBackForTheNextMessagesWithNothingLeftOver) {
+    inbound_queue q;
+    // More than a pool block, twice over, with long and short messages taking turns in each node.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 150; ++i)
+            q.push(i, round, bytes(i % 2 ? 3 : 40, static_cast<std::uint8_t>(i)));
+        int expected = 0;
+        q.drain([&](const inbound_queue::message& m) {
+            EXPECT_EQ(m.device, expected);
+            EXPECT_EQ(m.bytes.size(), expected % 2 ? 3u : 40u);
+            EXPECT_EQ(m.bytes.back(), static_cast<std::uint8_t>(expected));
+            ++expected;
+        });
+        EXPECT_EQ(expected, 150);
+    }
+}
+
+TEST(InboundQueue, OnlyTheFirstMessageSinceADrainBeganAsksForAWakeUp) {
+    inbound_queue q;
+    EXPECT_TRUE(q.push(0, 0, bytes{1}));
+    EXPECT_FALSE(q.push(0, 0, bytes{2}));
+    EXPECT_FALSE(q.push(0, 0, bytes{3}));
+
+    // A message that arrives during a run waits for the next one, and asks for it.
+    std::vector<bool> wakes;
+    std::vector<int> first_run;
+    q.drain([&](const inbound_queue::message& m) {
+        first_run.push_back(m.bytes[0]);
+        if (m.bytes[0] == 1) wakes.push_back(q.push(0, 0, bytes{4}));
+    });
+    EXPECT_THAT(first_run, ElementsAre(1, 2, 3));
+    EXPECT_THAT(wakes, ElementsAre(true));
+    EXPECT_THAT(drained(q), ElementsAre("0/0: 4"));
+    EXPECT_TRUE(q.push(0, 0, bytes{5}));
+}
+
+TEST(InboundQueue, DiscardingKeepsTheRestAheadOfLaterMessages) {
+    inbound_queue q;
+    q.push(0, 1, bytes{1});
+    q.push(-100, 9, bytes{2});
+    q.push(0, 1, bytes{3});
+    q.push(-100, 9, bytes{4});
+    q.discard_if([](const inbound_queue::message& m) { return m.generation == 1; });
+    q.push(0, 2, bytes{5});
+    q.discard_if([](const inbound_queue::message& m) { return m.generation == 1; });
+    EXPECT_EQ(q.size(), 3u);
+    EXPECT_THAT(drained(q), ElementsAre("-100/9: 2", "-100/9: 4", "0/2: 5"));
+}
+
+TEST(InboundQueue, AConsumerThatThrowsLeavesTheQueueWorking) {
+    inbound_queue q;
+    q.push(0, 0, bytes{1});
+    q.push(0, 0, bytes{2});
+    EXPECT_THROW(q.drain([](const inbound_queue::message&) { throw std::runtime_error{"patch"}; }),
+                 std::runtime_error);
+    // That batch went back to the pool (the sanitizer build sees no leak); the queue goes on.
+    q.push(0, 0, bytes{3});
+    EXPECT_THAT(drained(q), ElementsAre("0/0: 3"));
+}
+
+} // namespace
