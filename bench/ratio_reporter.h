@@ -1,9 +1,12 @@
 #pragma once
-// Console output as usual, then one line per measured benchmark giving its time as a ratio of the
-// baseline it names, both measured in this run.
+// Google Benchmark's console output goes to stderr as usual; at the end, one table row per pair
+// (measured, baseline) goes to stdout, both from this run. Under --benchmark_repetitions the
+// median of the repetitions is used, else the single run.
+#include "bench/table.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,31 +14,76 @@
 
 namespace bench {
 
+struct pairing {
+    std::string row;      // what the table calls it
+    std::string measured; // benchmark names, as Google Benchmark prints them without aggregates
+    std::string baseline;
+    bool rate = false; // compare items per second (higher is better) instead of time
+};
+
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
-    // pairs of (measured, baseline) benchmark names
-    explicit ratio_reporter(std::vector<std::pair<std::string, std::string>> pairs)
-        : m_pairs{std::move(pairs)} {}
+    explicit ratio_reporter(std::vector<pairing> pairs)
+        : m_pairs{std::move(pairs)} {
+        SetOutputStream(&std::cerr);
+        SetErrorStream(&std::cerr);
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (!run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration;
+            if (!median && !(single && !m_from_median.count(name))) continue;
+            measurement& m = m_values[name];
+            m.time_ns = run.GetAdjustedRealTime() * unit_ns(run.time_unit);
+            const auto rate = run.counters.find("items_per_second");
+            m.rate = rate == run.counters.end() ? 0 : static_cast<double>(rate->second);
+            if (median) m_from_median[name] = true;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nratios against the baseline of the same run:\n");
-        for (const auto& [measured, baseline] : m_pairs) {
-            const auto m = m_times.find(measured), b = m_times.find(baseline);
-            if (m == m_times.end() || b == m_times.end() || b->second <= 0) continue;
-            std::printf("  %-44s %8.2fx  %s\n", measured.c_str(), m->second / b->second, baseline.c_str());
+        for (const auto& p : m_pairs) {
+            const auto m = m_values.find(p.measured), b = m_values.find(p.baseline);
+            if (m == m_values.end() || b == m_values.end()) continue;
+            if (p.rate) {
+                if (b->second.rate <= 0) continue;
+                print_row(p.row, rate_text(m->second.rate), p.baseline, rate_text(b->second.rate),
+                          m->second.rate / b->second.rate);
+            } else {
+                if (b->second.time_ns <= 0) continue;
+                print_row(p.row, time_text(m->second.time_ns), p.baseline, time_text(b->second.time_ns),
+                          m->second.time_ns / b->second.time_ns);
+            }
         }
     }
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_pairs;
-    std::map<std::string, double> m_times;
+    struct measurement {
+        double time_ns = 0;
+        double rate = 0;
+    };
+
+    static double unit_ns(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
+        }
+    }
+
+    std::vector<pairing> m_pairs;
+    std::map<std::string, measurement> m_values;
+    std::map<std::string, bool> m_from_median;
 };
 
 } // namespace bench

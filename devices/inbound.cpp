@@ -16,16 +16,19 @@ void norva::drain() {
     const auto stale = [this](const inmsg& m) {
         return m.generation != never_stale && m.generation != m_generation;
     };
-    const auto as_atoms = [](const inmsg& m) { return atoms(m.bytes.begin(), m.bytes.end()); };
+    // One list reused for every message: the drain allocates only when a message is longer.
+    atoms list;
+    const auto as_atoms = [&list](const inmsg& m) -> const atoms& {
+        list.assign(m.bytes.begin(), m.bytes.end());
+        return list;
+    };
 
     m_inbox.drain([&](const inmsg& m) {
         if (m.bytes.empty() || stale(m)) return;
         if (m.device == aux_device) {
-            atoms message;
-            message.reserve(m.bytes.size() + 1);
-            message.emplace_back(symbol{"aux_rx"});
-            message.insert(message.end(), m.bytes.begin(), m.bytes.end());
-            status_output.send(message);
+            list.assign(1, symbol{"aux_rx"});
+            list.insert(list.end(), m.bytes.begin(), m.bytes.end());
+            status_output.send(list);
         } else if (m.bytes.front() == 0xF0) {
             sysex_output.send(as_atoms(m));
             if (!stale(m)) parse_identity(m.device, std::vector<int>(m.bytes.begin(), m.bytes.end()));
