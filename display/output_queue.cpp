@@ -12,10 +12,8 @@ void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes
     // A newer title replaces one still waiting for the same display and slot.
     vdev& d = *m_devices[device];
     if (kind != 0)
-        std::erase_if(m_outq, [&](const outmsg& m) {
-            const bool replaced = m.device == device && m.kind == kind;
-            if (replaced && m.bytes == connection::identity_request) --d.requests_waiting;
-            return replaced;
+        m_outq.erase_waiting(device, kind, [&d](const outmsg& m) {
+            if (m.bytes == connection::identity_request) --d.requests_waiting;
         });
     m_outq.push_back(outmsg{device, bytes, kind});
     if (bytes == connection::identity_request) ++d.requests_waiting;
@@ -30,8 +28,7 @@ void norva::send_step() {
         m_send_armed = false;
         return;
     }
-    const outmsg m = std::move(m_outq.front());
-    m_outq.pop_front();
+    const outmsg m = m_outq.pop_front();
 
     if (valid_device(m.device)) {
         vdev& d = *m_devices[m.device];

@@ -3,6 +3,7 @@
 // The class reads as its declarations; the operations live in the folder of their subsystem.
 #include "c74_min_api.h"
 #include "devices/inbound_queue.h"
+#include "display/coalescing_queue.h"
 #include "host/console.h"
 #include "host/work_lock.h"
 #include "midi/midi.h"
@@ -258,7 +259,7 @@ public:
     std::array<std::int32_t, 4> m_last_counts{-1, -1, -1, -1};
 
     // ---- output queue
-    std::deque<outmsg> m_outq;
+    display::coalescing_queue<outmsg> m_outq;
     bool m_send_armed = false;
     // When the gap of the last message of a drained run has passed (scheduler clock, ms).
     double m_send_quiet_at = 0;
