@@ -3,7 +3,8 @@
 //  - queue_to of a title into a queue already holding n messages (the replaced title is found and
 //    dropped; the rest stays in order);
 //  - `cur` to D identified displays whose previous titles still wait in the queue;
-//  - one heartbeat period (five poll ticks, the requests, the replies) with P hosted displays.
+//  - one heartbeat period (five poll ticks, the requests, the replies) with P hosted displays;
+//  - a poll tick that compares the port lists (sweep_ticks 1) with P ports listed.
 #include "source/projects/korvane.norva/korvane.norva.h"
 #include "tests/display/records.h"
 #include "tests/support/fixture.h"
@@ -76,5 +77,20 @@ void heartbeat_period_with_p_displays(benchmark::State& state) {
     state.SetComplexityN(displays);
 }
 BENCHMARK(heartbeat_period_with_p_displays)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void sweeping_poll_tick_with_p_ports(benchmark::State& state) {
+    const auto ports = static_cast<int>(state.range(0));
+    support::rig_fixture f{ports_rig(ports, ""), "@sweep_ticks 1 @probe_ports 0"};
+    f.send("bang");
+    f.advance(5000);
+    for (auto _ : state) {
+        f.advance(1000);
+        state.PauseTiming();
+        f.clear();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(ports);
+}
+BENCHMARK(sweeping_poll_tick_with_p_ports)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 } // namespace

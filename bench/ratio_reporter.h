@@ -18,7 +18,8 @@ struct pairing {
     std::string row;      // what the table calls it
     std::string measured; // benchmark names, as Google Benchmark prints them without aggregates
     std::string baseline;
-    bool rate = false; // compare items per second (higher is better) instead of time
+    std::string baseline_label; // what the table calls the baseline
+    bool rate = false;          // compare items per second (higher is better) instead of time
 };
 
 class ratio_reporter : public benchmark::ConsoleReporter {
@@ -52,11 +53,11 @@ public:
             if (m == m_values.end() || b == m_values.end()) continue;
             if (p.rate) {
                 if (b->second.rate <= 0) continue;
-                print_row(p.row, rate_text(m->second.rate), p.baseline, rate_text(b->second.rate),
+                print_row(p.row, rate_text(m->second.rate), p.baseline_label, rate_text(b->second.rate),
                           m->second.rate / b->second.rate);
             } else {
                 if (b->second.time_ns <= 0) continue;
-                print_row(p.row, time_text(m->second.time_ns), p.baseline, time_text(b->second.time_ns),
+                print_row(p.row, time_text(m->second.time_ns), p.baseline_label, time_text(b->second.time_ns),
                           m->second.time_ns / b->second.time_ns);
             }
         }
