@@ -82,7 +82,7 @@ void inbound_to_outlet(benchmark::State& state) {
     auto& o = static_cast<norva&>(box->object());
     std::uint32_t generation;
     {
-        std::lock_guard lock{o.work_mutex()};
+        const auto lock = o.m_work.hold();
         generation = o.m_generation;
     }
 

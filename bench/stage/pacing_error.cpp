@@ -54,7 +54,7 @@ void pacing_error() {
         rig.take_sent();
         {
             // All queued before the first goes out: the send timer waits for the object's lock.
-            std::lock_guard lock{rig.obj().work_mutex()};
+            const auto lock = rig.obj().m_work.hold();
             for (std::size_t i = 0; i < message_count; ++i)
                 rig.send("sysex", {1, 2, static_cast<int>(i % 128)});
         }

@@ -100,7 +100,7 @@ TEST(DevicesStress, FloodedInputsWhileTheMainThreadDrainsAndReconnects) {
     // Whatever was queued has been drained, and every aux message reached the status outlet (it
     // survives reconnections).
     {
-        std::lock_guard lock{o.work_mutex()};
+        const auto lock = o.m_work.hold();
         EXPECT_TRUE(o.m_inbox.empty());
     }
     EXPECT_EQ(aux_received.load(), messages_per_thread);

@@ -73,7 +73,7 @@ public:
     // and then runs under the object's work lock, never once the object has gone, and with what it
     // throws posted as an error line. New handlers, setters, timers and queues do the same;
     // tests/object/work_lock_tests.cpp fails for one that does not. The MIDI library's callbacks
-    // never take the lock: they touch only m_inbox (under m_in_mutex) and m_ports_dirty.
+    // never take the lock: they touch only m_inbox (lock-free on their side) and m_ports_dirty.
     // cout, cwarn and cerr are the object's own streams, which make a '%' safe in Max's console.
     host::console cout{object<norva>::cout};
     host::console cwarn{object<norva>::cwarn};
