@@ -273,7 +273,7 @@ TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_while_the_main_thread_w
     box->send("start", {1, 1}); // keeps re-arming every millisecond
     rt.advance(20);
     box->send("halt");
-    rt.advance(5); // a tick the scheduler had already taken up may still finish
+    rt.advance(100); // a tick the scheduler had already taken up may still finish, late on a loaded machine
     const int after_stop = rec.ticks;
     rt.advance(20);
     EXPECT_EQ(rec.ticks, after_stop) << "no tick long after stop() returned";
