@@ -40,7 +40,11 @@ target_link_libraries(norva_midi_system INTERFACE norva_midi)
 if(norva_libremidi_target)
   message(STATUS "libremidi adapter built with ${norva_libremidi_origin}")
   add_library(norva_midi_libremidi STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/apis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jack/context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jack/shared_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/observer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi_in.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi_out.cpp
