@@ -62,5 +62,7 @@ else()
   target_compile_definitions(norva_midi_system INTERFACE NORVA_HAVE_LIBREMIDI=0)
   set(NORVA_HAVE_LIBREMIDI 0)
 endif()
-# For the folders added after midi/ (apps, tests).
+# For the folders added after midi/ (apps, tests): whether the adapter is built, and libremidi's
+# target for programs of ours that talk to libremidi directly (the JACK tests' peers).
 set(NORVA_HAVE_LIBREMIDI ${NORVA_HAVE_LIBREMIDI} PARENT_SCOPE)
+set(NORVA_LIBREMIDI_TARGET "${norva_libremidi_target}" PARENT_SCOPE)
