@@ -24,6 +24,11 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
     return found;
 }
 
+// After opening: the first cycles that run new code of a client may come late (under
+// ThreadSanitizer every time), and JACK drops what a late cycle carries; the answer to this one is
+// not looked for.
+const std::string warm_up = "!wait 300\naux_send 240 125 0 247\n!wait 500\n";
+
 class HostOnJack : public testing::Test {
 protected:
     void SetUp() override {
@@ -52,7 +57,7 @@ protected:
 
 TEST_F(HostOnJack, TwoConnectsAStatusAndAnAuxRoundTripAllSucceed) {
     auto run = host();
-    run->write("bang\n!wait 500\nbang\nstatus\nports\naux_open norva-echo\n!wait 100\n"
+    run->write("bang\n!wait 500\nbang\nstatus\nports\naux_open norva-echo\n" + warm_up +
                "aux_send 240 125 1 2 3 247\n!wait 300\naux_close\n");
     ASSERT_EQ(run->wait(), 0) << run->output() << run->errors();
     const auto out = run->output();
@@ -82,7 +87,7 @@ TEST_F(HostOnJack, AnUnknownBackendNamesTheOnesThisBuildHas) {
 
 TEST_F(HostOnJack, TheServerDyingGivesClearErrorsAndAConnectAfterItComesBackWorks) {
     auto run = host({"@poll", "200"});
-    run->write("bang\naux_open norva-echo\n!wait 100\naux_send 240 125 1 247\n!wait 300\n");
+    run->write("bang\naux_open norva-echo\n" + warm_up + "aux_send 240 125 1 247\n!wait 300\n");
     ASSERT_TRUE(run->wait_for_output("aux_rx 240 125 1 247")) << run->output() << run->errors();
 
     server.stop();
@@ -105,7 +110,7 @@ TEST_F(HostOnJack, TheServerDyingGivesClearErrorsAndAConnectAfterItComesBackWork
 
     server.start();
     start_peer();
-    run->write("bang\naux_open norva-echo\n!wait 100\naux_send 240 125 3 247\n!wait 300\n");
+    run->write("bang\naux_open norva-echo\n" + warm_up + "aux_send 240 125 3 247\n!wait 300\n");
     ASSERT_EQ(run->wait(), 0) << run->output() << run->errors(); // no crash, no hang
     const auto out = run->output();
     const auto reopened = out.rfind("outlet 1: aux_open norva-echo:in");

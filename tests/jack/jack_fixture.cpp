@@ -8,14 +8,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace jack_test {
 namespace {
@@ -40,6 +38,48 @@ int wait_pid(pid_t pid, std::chrono::milliseconds timeout) {
     }
 }
 
+// fork and exec, the child's standard streams set up as asked. The child gets SIGTERM when this
+// process dies, however it dies: a server or peer never outlives its test.
+pid_t start_process(const std::vector<std::string>& argv, int in_fd, const char* in_path,
+                    const char* out_path, const char* err_path, bool search_path) {
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // In the child, async-signal-safe calls only.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    const int in = in_fd >= 0 ? in_fd : open(in_path, O_RDONLY);
+    const int out = open(out_path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int err = err_path ? open(err_path, O_WRONLY | O_CREAT | O_APPEND, 0644) : out;
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (search_path)
+        execvp(args[0], args.data());
+    else
+        execv(args[0], args.data());
+    _exit(127);
+}
+
+// JACK drops what a client late for its cycle sent; under ThreadSanitizer every cycle is slower,
+// so the server gets longer ones.
+#if defined(__SANITIZE_THREAD__)
+constexpr const char* period_frames = "2048";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr const char* period_frames = "2048";
+#else
+constexpr const char* period_frames = "256";
+#endif
+#else
+constexpr const char* period_frames = "256";
+#endif
+
 void terminate(pid_t pid) {
     kill(pid, SIGTERM);
     if (wait_pid(pid, 5s) == -1) {
@@ -57,20 +97,11 @@ child::child(const std::vector<std::string>& argv, const std::filesystem::path& 
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error{"pipe failed"};
     m_input = pipe_fds[1];
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const auto& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const int failed = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    std::filesystem::remove(m_out);
+    std::filesystem::remove(m_err);
+    m_pid = start_process(argv, pipe_fds[0], nullptr, m_out.c_str(), m_err.c_str(), false);
     close(pipe_fds[0]);
-    if (failed) throw std::runtime_error{"cannot start " + argv.front()};
+    if (m_pid < 0) throw std::runtime_error{"cannot start " + argv.front()};
 }
 
 child::~child() {
@@ -139,19 +170,9 @@ jack_server::~jack_server() {
 void jack_server::start() {
     stop();
     const std::string log = (m_folder / "jackd.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> argv{"jackd", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", "256"};
-    std::vector<char*> args;
-    for (auto& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    const int failed = posix_spawnp(&m_pid, "jackd", &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) throw std::runtime_error{"cannot start jackd"};
+    m_pid = start_process({"jackd", "-n", m_name, "-d", "dummy", "-r", "48000", "-p", period_frames}, -1,
+                          "/dev/null", log.c_str(), nullptr, true);
+    if (m_pid < 0) throw std::runtime_error{"cannot start jackd"};
 
     // Answers once a client can open on it.
     const auto until = std::chrono::steady_clock::now() + 15s;

@@ -71,10 +71,10 @@ protected:
             if (line.find(part) != std::string::npos) found.push_back(line);
         return found;
     }
-    // Runs the main thread until the condition holds; false after ten seconds.
+    // Runs the main thread until the condition holds; false after that many 20 ms steps.
     template <class Condition>
-    bool run_until(Condition done) {
-        for (int i = 0; i < 500; ++i) {
+    bool run_until(Condition done, int steps = 500) {
+        for (int i = 0; i < steps; ++i) {
             if (done()) return true;
             rt.advance(20);
         }
@@ -96,7 +96,7 @@ TEST_F(ObjectOnJack, TwoBoxesShareOneClientNamedAfterTheObjectAndTheirPortsNever
         boxes.back()->send("status");
         boxes.back()->send("aux_open", {c74::min::atom{"norva-echo"}});
     }
-    rt.advance(100);
+    rt.advance(300);
     EXPECT_THAT(lines_with("failed"), testing::IsEmpty());
     EXPECT_EQ(count("1: aux_open norva-echo:in"), 2u);
 
@@ -107,10 +107,15 @@ TEST_F(ObjectOnJack, TwoBoxesShareOneClientNamedAfterTheObjectAndTheirPortsNever
     for (const auto& port : ports)
         EXPECT_THAT(port, Not(HasSubstr("libremidi client")));
 
-    // Each box hears the peer's answer to what it sent.
-    boxes.front()->send("aux_send",
-                        {c74::min::atom{240}, c74::min::atom{125}, c74::min::atom{9}, c74::min::atom{247}});
-    EXPECT_TRUE(run_until([&] { return count("aux_rx 240 125 9 247") >= 2; }));
+    // Each box hears the peer's answer to what one of them sent. The first cycles that run new code
+    // of a client may come late (under ThreadSanitizer, often), and JACK drops what a late cycle
+    // carries: sent again until answered, at most twenty times.
+    for (int tries = 0; tries < 20 && count("aux_rx 240 125 9 247") < 2; ++tries) {
+        boxes.front()->send(
+            "aux_send", {c74::min::atom{240}, c74::min::atom{125}, c74::min::atom{9}, c74::min::atom{247}});
+        run_until([&] { return count("aux_rx 240 125 9 247") >= 2; }, 25);
+    }
+    EXPECT_GE(count("aux_rx 240 125 9 247"), 2u) << testing::PrintToString(lines_with("aux_rx"));
 }
 
 TEST_F(ObjectOnJack, APeerComingAndGoingReachesTheCallbacksAndTheNextTick) {

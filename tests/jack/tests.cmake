@@ -24,13 +24,22 @@ message(STATUS "JACK tests built (ctest -L jack), with ${NORVA_JACKD}")
 # The peer that sends back what it receives.
 add_executable(norva-jack-echo ${CMAKE_CURRENT_LIST_DIR}/echo_peer.cpp)
 target_link_libraries(norva-jack-echo PRIVATE ${NORVA_LIBREMIDI_TARGET})
+target_compile_options(norva-jack-echo PRIVATE ${NORVA_LIBREMIDI_TSAN_QUIET})
 
 add_library(norva_jack_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/jack_fixture.cpp)
 target_include_directories(norva_jack_fixture PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(norva_jack_fixture PUBLIC ${NORVA_LIBREMIDI_TARGET})
+target_compile_options(norva_jack_fixture PUBLIC ${NORVA_LIBREMIDI_TSAN_QUIET})
 target_compile_definitions(norva_jack_fixture PRIVATE NORVA_JACK_ECHO="$<TARGET_FILE:norva-jack-echo>"
                                                       NORVA_HOST="$<TARGET_FILE:norva-host>")
 add_dependencies(norva_jack_fixture norva-jack-echo norva-host)
+
+# What ThreadSanitizer cannot see inside libjack; the rest of TSAN_OPTIONS as scripts/test.sh sets them.
+set(norva_jack_environment "")
+if(NORVA_SANITIZE STREQUAL "thread")
+  set(norva_jack_environment
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
+endif()
 
 function(norva_add_jack_test name)
   add_executable(${name} ${ARGN})
@@ -39,7 +48,8 @@ function(norva_add_jack_test name)
   # Each case starts a server of its own, under its own name; one at a time, as JACK allows only a
   # few servers per machine.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES LABELS "jack" TIMEOUT 120 RESOURCE_LOCK jack_server)
+                       PROPERTIES LABELS "jack" TIMEOUT 120 RESOURCE_LOCK jack_server
+                                  ENVIRONMENT "${norva_jack_environment}")
 endfunction()
 
 norva_add_jack_test(jack_host_tests ${CMAKE_CURRENT_LIST_DIR}/host_jack_test.cpp)
