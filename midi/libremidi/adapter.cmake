@@ -52,6 +52,13 @@ if(norva_libremidi_target)
   set_target_properties(norva_midi_libremidi PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_compile_features(norva_midi_libremidi PUBLIC cxx_std_20)
   target_include_directories(norva_midi_libremidi PUBLIC ${PROJECT_SOURCE_DIR})
+  # libremidi's headers use atomic_thread_fence, which GCC's ThreadSanitizer warns about in every
+  # file that includes them; the warning is about libremidi, not about us.
+  if(NORVA_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(NORVA_LIBREMIDI_TSAN_QUIET -Wno-tsan)
+  endif()
+  set(NORVA_LIBREMIDI_TSAN_QUIET "${NORVA_LIBREMIDI_TSAN_QUIET}" PARENT_SCOPE)
+  target_compile_options(norva_midi_libremidi PRIVATE ${NORVA_LIBREMIDI_TSAN_QUIET})
   # libremidi stays private: the adapter's public header does not include it.
   target_link_libraries(norva_midi_libremidi PUBLIC norva_midi PRIVATE ${norva_libremidi_target})
 
