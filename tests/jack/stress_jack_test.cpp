@@ -75,7 +75,7 @@ TEST(JackStress, FloodedInputsOnJacksThreadWhileTheMainThreadDrainsAndReconnects
         const midi::observer listing;
         const auto inputs = listing.get_input_ports();
         const auto outputs = listing.get_output_ports();
-        std::lock_guard lock{o.work_mutex()};
+        const auto lock = o.m_work.hold();
         o.close_all();
         for (int p = 0; p < peer_count; ++p) {
             const auto name = "norva-flood-" + std::to_string(p);
