@@ -5,10 +5,16 @@
 namespace norva_host {
 namespace {
 
-midi_choice midi_from(const std::string& value) {
+// "sim", "system" or "system:API"; the API is checked against the build when the system is made.
+midi_choice midi_from(const std::string& value, std::string& api) {
     if (value == "sim") return midi_choice::sim;
     if (value == "system") return midi_choice::system;
-    throw option_error{"--midi takes sim or system, not '" + value + "'", true};
+    if (value.starts_with("system:") && value.size() > 7) {
+        api = value.substr(7);
+        return midi_choice::system;
+    }
+    throw option_error{"--midi takes sim, system or system:API (e.g. system:jack), not '" + value + "'",
+                       true};
 }
 
 clock_choice clock_from(const std::string& value) {
@@ -60,7 +66,7 @@ options parse_options(const std::vector<std::string>& args) {
         };
 
         if (name == "--midi")
-            o.midi = midi_from(value());
+            o.midi = midi_from(value(), o.midi_api);
         else if (name == "--clock")
             o.clock = clock_from(value());
         else if (name == "--rig")
@@ -100,14 +106,15 @@ std::string box_text(const std::vector<std::string>& box_args) {
 }
 
 std::string usage() {
-    return "usage: norva-host [--midi sim|system] [--rig FILE] [--script FILE] [--clock real|virtual]\n"
+    return "usage: norva-host [--midi sim|system[:API]] [--rig FILE] [--script FILE] [--clock real|virtual]\n"
            "                  [--timestamps] [--show] [--external PATH] [-- box arguments]\n"
            "\n"
            "Loads the korvane.norva plug-in, creates one box with the box arguments (e.g. @poll 500),\n"
            "and sends it the Max messages read one per line from the script or standard input.\n"
            "Lines beginning with ! are host directives: !wait MS, !plug NAME, !unplug NAME,\n"
            "!silence NAME, !revive NAME, !reboot NAME, !send NAME BYTES..., !show, !quit;\n"
-           "!fail open|send [NAME], !fail listing|observer and !heal ... inject and lift faults.\n";
+           "!fail open|send [NAME], !fail listing|observer and !heal ... inject and lift faults.\n"
+           "--midi system:API picks libremidi's backend by name (jack, alsa_seq, coremidi, winmm, ...).\n";
 }
 
 } // namespace norva_host

@@ -12,6 +12,7 @@ enum class clock_choice { real, virtual_time };
 
 struct options {
     std::optional<midi_choice> midi;   // unset: chosen by resolve()
+    std::string midi_api;              // --midi system:API; empty: libremidi's default
     std::optional<clock_choice> clock; // unset: virtual for the simulator, real for system MIDI
     std::string rig_path;              // empty: the built-in default rig
     std::string script_path;           // empty: standard input

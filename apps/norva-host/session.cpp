@@ -53,7 +53,7 @@ session::session(const options& resolved)
         midi_system = m_sim;
     } else {
         try {
-            midi_system = make_system_midi();
+            midi_system = make_system_midi(m_options.midi_api);
         } catch (const std::exception& e) {
             throw setup_error{e.what()};
         }

@@ -40,7 +40,11 @@ target_link_libraries(norva_midi_system INTERFACE norva_midi)
 if(norva_libremidi_target)
   message(STATUS "libremidi adapter built with ${norva_libremidi_origin}")
   add_library(norva_midi_libremidi STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/apis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jack/context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jack/shared_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/observer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi_in.cpp
     ${CMAKE_CURRENT_LIST_DIR}/midi_out.cpp
@@ -48,6 +52,13 @@ if(norva_libremidi_target)
   set_target_properties(norva_midi_libremidi PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_compile_features(norva_midi_libremidi PUBLIC cxx_std_20)
   target_include_directories(norva_midi_libremidi PUBLIC ${PROJECT_SOURCE_DIR})
+  # libremidi's headers use atomic_thread_fence, which GCC's ThreadSanitizer warns about in every
+  # file that includes them; the warning is about libremidi, not about us.
+  if(NORVA_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(NORVA_LIBREMIDI_TSAN_QUIET -Wno-tsan)
+  endif()
+  set(NORVA_LIBREMIDI_TSAN_QUIET "${NORVA_LIBREMIDI_TSAN_QUIET}" PARENT_SCOPE)
+  target_compile_options(norva_midi_libremidi PRIVATE ${NORVA_LIBREMIDI_TSAN_QUIET})
   # libremidi stays private: the adapter's public header does not include it.
   target_link_libraries(norva_midi_libremidi PUBLIC norva_midi PRIVATE ${norva_libremidi_target})
 
@@ -58,5 +69,7 @@ else()
   target_compile_definitions(norva_midi_system INTERFACE NORVA_HAVE_LIBREMIDI=0)
   set(NORVA_HAVE_LIBREMIDI 0)
 endif()
-# For the folders added after midi/ (apps, tests).
+# For the folders added after midi/ (apps, tests): whether the adapter is built, and libremidi's
+# target for programs of ours that talk to libremidi directly (the JACK tests' peers).
 set(NORVA_HAVE_LIBREMIDI ${NORVA_HAVE_LIBREMIDI} PARENT_SCOPE)
+set(NORVA_LIBREMIDI_TARGET "${norva_libremidi_target}" PARENT_SCOPE)

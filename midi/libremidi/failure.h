@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// "<where> failed: <text>", or the bare text when nothing says where.
+inline std::string failure_text(std::string_view where, const std::string& text) {
+    if (where.empty()) return text;
+    return std::string{where} + " failed: " + text;
+}
+
 // The text of an on_error report: its first argument that reads as text, whatever else comes along.
 template <class... Args>
 std::string report_text(const Args&... args) {
@@ -52,8 +58,9 @@ public:
         m_texts.clear();
     }
 
-    // Called after it: every report since clear() becomes one exception.
-    void throw_if_any() {
+    // Called after it: every report since clear() becomes one exception. `where` names the backend
+    // and the step ("JACK: opening the input \"x\""); the text then reads "<where> failed: ...".
+    void throw_if_any(std::string_view where = {}) {
         std::vector<std::string> texts;
         {
             std::lock_guard lock{m_mutex};
@@ -63,7 +70,7 @@ public:
         std::string joined = texts.front();
         for (std::size_t i = 1; i < texts.size(); ++i)
             joined += "; " + texts[i];
-        throw error{joined};
+        throw error{failure_text(where, joined)};
     }
 
 private:
@@ -74,12 +81,12 @@ private:
 // A libremidi call's result: equal to a default-made one means success; otherwise its message() is
 // the text. `what` names the call for the rare failure that comes without a text.
 template <class Result>
-void throw_if_failed(const Result& result, std::string_view what) {
+void throw_if_failed(const Result& result, std::string_view what, std::string_view where = {}) {
     if (!(result != Result{})) return;
     const auto& text = result.message();
     std::string message{text.data(), text.size()};
     if (message.empty()) message = "libremidi " + std::string{what} + " failed";
-    throw error{message};
+    throw error{failure_text(where, message)};
 }
 
 } // namespace midi::libremidi_backend

@@ -1,8 +1,8 @@
 #pragma once
-// A libremidi input. libremidi makes an input for one backend, so the libremidi object is made when
-// a port is opened, for that port's backend. Failures of making, opening and closing throw.
+// A libremidi input, made when a port is opened, on the system's backend. Failures of making,
+// opening and closing throw, naming the backend and the step.
 #include "midi/backend.h"
-#include "midi/libremidi/config.h"
+#include "midi/libremidi/context.h"
 
 #include <memory>
 
@@ -10,7 +10,8 @@ namespace midi::libremidi_backend {
 
 class midi_in final : public backend::midi_in_api {
 public:
-    midi_in(input_configuration config, std::shared_ptr<port_tables> tables);
+    midi_in(input_configuration config, std::shared_ptr<port_tables> tables,
+            std::shared_ptr<backend_context> context);
     ~midi_in() override; // libremidi closes the port
 
     void open_port(const input_port& port, std::string_view local_name) override;
@@ -19,7 +20,10 @@ public:
 private:
     input_configuration m_config;
     std::shared_ptr<port_tables> m_tables;
+    std::shared_ptr<backend_context> m_context;
     std::shared_ptr<error_sink> m_errors = std::make_shared<error_sink>();
+    std::string m_port_name;
+    std::shared_ptr<client_lease> m_lease; // outlives m_in
     std::unique_ptr<::libremidi::midi_in> m_in;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
-// A libremidi output. As for inputs, the libremidi object is made on opening, for the port's
-// backend. Failures of making, opening, sending and closing throw, and so does a send while no port
-// is open: that one never reaches libremidi, whose ALSA raw backend aborts the process on it.
+// A libremidi output, made when a port is opened, on the system's backend. Failures of making,
+// opening, sending and closing throw, naming the backend and the step; so does a send on an output
+// that is not open (libremidi's ALSA raw backend aborts the process) or whose server has gone
+// (JACK's queue would wait forever for a process cycle that never comes).
 #include "midi/backend.h"
-#include "midi/libremidi/config.h"
+#include "midi/libremidi/context.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace midi::libremidi_backend {
 
 class midi_out final : public backend::midi_out_api {
 public:
-    explicit midi_out(std::shared_ptr<port_tables> tables);
+    midi_out(std::shared_ptr<port_tables> tables, std::shared_ptr<backend_context> context);
     ~midi_out() override; // libremidi closes the port
 
     void open_port(const output_port& port, std::string_view local_name) override;
@@ -21,9 +22,11 @@ public:
 
 private:
     std::shared_ptr<port_tables> m_tables;
+    std::shared_ptr<backend_context> m_context;
     std::shared_ptr<error_sink> m_errors = std::make_shared<error_sink>();
+    std::string m_port_name;               // the port last asked for, for the texts
+    std::shared_ptr<client_lease> m_lease; // outlives m_out
     std::unique_ptr<::libremidi::midi_out> m_out;
-    std::string m_port_name; // the port last asked for, for the not-open text
 };
 
 } // namespace midi::libremidi_backend

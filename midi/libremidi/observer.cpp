@@ -2,24 +2,17 @@
 
 namespace midi::libremidi_backend {
 
-observer::observer(const observer_configuration& config, std::shared_ptr<port_tables> tables)
-    : m_tables{std::move(tables)} {
-    m_observer = std::make_unique<::libremidi::observer>(observer_config(config, m_tables, m_errors));
-    m_errors->throw_if_any();
-}
+observer::observer(const observer_configuration& config, std::shared_ptr<port_tables> tables,
+                   const std::shared_ptr<backend_context>& context)
+    : m_tables{std::move(tables)}
+    , m_source{context->make_port_source(config, m_tables)} {}
 
 std::vector<input_port> observer::get_input_ports() const {
-    m_errors->clear();
-    const auto ports = m_observer->get_input_ports();
-    m_errors->throw_if_any();
-    return m_tables->inputs.remember_all(ports);
+    return m_tables->inputs.remember_all(m_source->inputs());
 }
 
 std::vector<output_port> observer::get_output_ports() const {
-    m_errors->clear();
-    const auto ports = m_observer->get_output_ports();
-    m_errors->throw_if_any();
-    return m_tables->outputs.remember_all(ports);
+    return m_tables->outputs.remember_all(m_source->outputs());
 }
 
 } // namespace midi::libremidi_backend

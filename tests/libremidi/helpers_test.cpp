@@ -1,12 +1,15 @@
 // The adapter's libremidi-free parts, with stand-ins for libremidi's port and result types: how
 // ports keep their handles, and how libremidi's failures become exceptions.
 #include "midi/libremidi/failure.h"
+#include "midi/libremidi/jack/helpers.h"
 #include "midi/libremidi/port_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -158,3 +161,39 @@ TEST(ThrowIfFailed, OnlyAFailureThrowsAndItCarriesTheText) {
 }
 
 } // namespace
+
+namespace jack_names {
+
+namespace jack = midi::libremidi_backend::jack;
+
+TEST(JackNames, TheDeviceIsTheClientPartOfTheFullName) {
+    const struct {
+        const char* port;
+        const char* client;
+    } cases[] = {
+        {"norva-echo:out", "norva-echo"},
+        {"a2j:Floor Norva [20] (capture): Floor Norva MIDI 1", "a2j"},
+        {"system:midi_capture_1", "system"},
+        {"no colon", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jack::client_of(c.port), c.client) << c.port;
+}
+
+TEST(JackNames, OwnPortsAreThoseOfTheClientNamedExactly) {
+    EXPECT_TRUE(jack::belongs_to("norva-host:libremidi input", "norva-host"));
+    EXPECT_FALSE(jack::belongs_to("norva-host-01:libremidi input", "norva-host")); // another process
+    EXPECT_FALSE(jack::belongs_to("norva-host", "norva-host"));
+    EXPECT_FALSE(jack::belongs_to("x:y", ""));
+}
+
+TEST(JackNames, ALocalNameTakenGetsTheFirstFreeNumber) {
+    const std::vector<std::string> taken{"libremidi input", "libremidi input 2", "libremidi input 4"};
+    const auto is_taken = [&](const std::string& name) {
+        return std::find(taken.begin(), taken.end(), name) != taken.end();
+    };
+    EXPECT_EQ(jack::first_free_name("libremidi input", is_taken), "libremidi input 3");
+    EXPECT_EQ(jack::first_free_name("libremidi output", is_taken), "libremidi output");
+}
+
+} // namespace jack_names
