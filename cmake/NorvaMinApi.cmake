@@ -12,7 +12,7 @@
 # is built) goes into the plug-in as a static library, so the external depends on nothing but Max.
 #
 # Included from the top level after the object, the MIDI layer and the package folder are defined:
-# the sources of norva_objects, norva_midi and norva_midi_libremidi are read from those targets, so
+# the sources of norva_objects, norva_midi and norva_midi_adapter are read from those targets, so
 # a file added to the object is built here too.
 include_guard(GLOBAL)
 
@@ -88,8 +88,8 @@ endfunction()
 
 # ---- the MIDI layer, static, for the plug-in
 set(norva_min_midi_targets norva_midi)
-if(TARGET norva_midi_libremidi)
-  list(APPEND norva_min_midi_targets norva_midi_libremidi)
+if(TARGET norva_midi_adapter)
+  list(APPEND norva_min_midi_targets norva_midi_adapter)
 endif()
 set(norva_min_midi_sources "")
 set(norva_min_midi_links "")

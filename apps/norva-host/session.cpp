@@ -1,14 +1,11 @@
 #include "apps/norva-host/session.h"
 
+#include "apps/norva-host/module_path.h"
 #include "apps/norva-host/system_midi.h"
 #include "midi/system.h"
 #include "sim/sim_system.h"
 
 #include <iostream>
-
-#ifndef NORVA_MODULE_PATH
-#define NORVA_MODULE_PATH "korvane.norva.so"
-#endif
 
 namespace norva_host {
 namespace {
@@ -66,10 +63,8 @@ session::session(const options& resolved)
         out.line(console_line(kind, text));
     });
 
-    const auto module =
-        m_options.external_path.empty() ? std::string{NORVA_MODULE_PATH} : m_options.external_path;
     try {
-        rt.load_module(module);
+        rt.load_module(m_options.external_path.empty() ? default_module_path() : m_options.external_path);
         midi::set_system(midi_system);
         m_box = rt.create_box(box_text(m_options.box_args));
     } catch (const std::exception& e) {

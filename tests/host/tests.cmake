@@ -9,6 +9,8 @@ set(host_dir ${CMAKE_CURRENT_LIST_DIR})
 set(host_examples ${PROJECT_SOURCE_DIR}/examples)
 
 # norva_host_run(NAME [checks of run_host.sh...] -- [norva-host arguments...])
+# Runs without --rig or --show say --midi sim: with libremidi built in, norva-host would pick
+# system MIDI.
 function(norva_host_run name)
   add_test(NAME host.${name}
            COMMAND bash ${host_dir}/run_host.sh $<TARGET_FILE:norva-host> ${ARGN}
@@ -17,16 +19,18 @@ function(norva_host_run name)
 endfunction()
 
 # The poll warning: from standard input, from a script, and from the box arguments at creation.
-norva_host_run(poll_warning --stdin input/poll.txt --expect expected/poll_warning.out --quiet-stderr)
+norva_host_run(poll_warning --stdin input/poll.txt --expect expected/poll_warning.out --quiet-stderr
+               -- --midi sim)
 norva_host_run(poll_warning_script --expect expected/poll_warning.out --quiet-stderr
-               -- --script ${host_examples}/scripts/poll-warning.norva)
-norva_host_run(poll_at_creation --expect expected/poll_at_creation.out --quiet-stderr -- -- @poll 50)
+               -- --midi sim --script ${host_examples}/scripts/poll-warning.norva)
+norva_host_run(poll_at_creation --expect expected/poll_at_creation.out --quiet-stderr
+               -- --midi sim -- @poll 50)
 norva_host_run(real_clock_poll_warning --stdin input/poll.txt --expect expected/poll_warning.out
-               --quiet-stderr -- --clock real)
+               --quiet-stderr -- --midi sim --clock real)
 
 # Line forms.
 norva_host_run(timestamps --stdin input/settings.txt --expect expected/settings_timestamps.out
-               --quiet-stderr -- --timestamps)
+               --quiet-stderr -- --midi sim --timestamps)
 norva_host_run(port_sends --stdin input/port_sends.txt --expect expected/port_sends.out --quiet-stderr
                -- --timestamps --rig ${host_examples}/rigs/two-displays.json)
 norva_host_run(connect --lines expected/connect.lines --quiet-stderr
@@ -49,14 +53,16 @@ norva_host_run(malformed_lines --stdin input/malformed.txt --expect expected/mal
                --stderr "^host: line 11: !send "
                --stderr "^host: line 12: !plug: .*No Such Port"
                --stderr "^host: line 13: !unplug "
-               --stderr "^host: line 14: !quit ")
-norva_host_run(quit --stdin input/quit.txt --expect expected/quit.out --quiet-stderr)
+               --stderr "^host: line 14: !quit "
+               -- --midi sim)
+norva_host_run(quit --stdin input/quit.txt --expect expected/quit.out --quiet-stderr -- --midi sim)
 
 # The demo and the example scripts run through without a complaint from the host.
 norva_host_run(demo --lines expected/demo.lines --quiet-stderr
                -- --show --script ${host_examples}/scripts/demo.norva)
 foreach(script connect titles liveness reboot aux controller)
-  norva_host_run(example_${script} --quiet-stderr -- --script ${host_examples}/scripts/${script}.norva)
+  norva_host_run(example_${script} --quiet-stderr
+                 -- --midi sim --script ${host_examples}/scripts/${script}.norva)
 endforeach()
 norva_host_run(example_hot_plug --quiet-stderr
                -- --rig ${host_examples}/rigs/hot-plug.json --script ${host_examples}/scripts/hot-plug.norva)

@@ -23,6 +23,9 @@ std::vector<sim::bytes> burst(const std::string& host_version, const std::string
                               const std::string& cur, const std::string& next) {
     auto legacy = [](char prefix, const std::string& text) {
         sim::bytes frame{0xF0, static_cast<std::uint8_t>(prefix), 0x20};
+        // Room first: GCC 12 misreads the reallocating path of an append to a full vector and
+        // warns -Warray-bounds about a copy of no bytes.
+        frame.reserve(frame.size() + text.size() + 1);
         frame.insert(frame.end(), text.begin(), text.end());
         frame.push_back(0xF7);
         return frame;

@@ -87,12 +87,12 @@ protected:
     // the old or the new value; relaxed atomics say so to the thread sanitizer.
     void store(const atom& value) override {
         const T v = std::is_same_v<T, bool> ? T(static_cast<bool>(value)) : T(static_cast<int>(value));
-        std::atomic_ref<T>{m_value}.store(v, std::memory_order_relaxed);
+        m_value.store(v, std::memory_order_relaxed);
     }
 
 private:
-    T load() const { return std::atomic_ref<T>{const_cast<T&>(m_value)}.load(std::memory_order_relaxed); }
-    alignas(std::atomic_ref<T>::required_alignment) T m_value;
+    T load() const { return m_value.load(std::memory_order_relaxed); }
+    std::atomic<T> m_value;
 };
 
 } // namespace c74::min
