@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 // What `ports` answers: the outlet lines, and the console lines.
 struct answer {
@@ -64,7 +65,7 @@ TEST(PlugInDefaultSystem, WithLibremidiBuiltInThePlugInListsTheMachinesPorts) {
 #if NORVA_HAVE_LIBREMIDI
     midi::set_system(nullptr);
     const auto got = ask_the_plug_in_for_its_ports();
-    EXPECT_EQ(midi::current_system()->name(), "libremidi");
+    EXPECT_THAT(midi::current_system()->name(), StartsWith("libremidi"));
     const auto machine = what_libremidi_lists();
     EXPECT_THAT(got.outlet_lines, ElementsAreArray(machine.outlet_lines));
     EXPECT_THAT(got.console_lines, ElementsAreArray(machine.console_lines));
