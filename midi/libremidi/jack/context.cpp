@@ -27,42 +27,35 @@ public:
                                                   const std::shared_ptr<port_tables>& tables) override;
 
     port_link<::libremidi::input_api_configuration> input_link(std::string_view local_name) override {
-        const auto shared = client();
-        std::string name;
-        auto lease = shared->lease_port_name(local_name, name);
-        ::libremidi::jack_input_configuration config{
-            .client_name = shared->name(),
-            .context = shared->handle(),
-            .set_process_func =
-                [weak = std::weak_ptr{shared}](::libremidi::jack_callback callback) {
-                    if (const auto c = weak.lock()) c->add_process(std::move(callback));
-                },
-            .clear_process_func =
-                [weak = std::weak_ptr{shared}](std::int64_t token) {
-                    if (const auto c = weak.lock()) c->remove_process(token);
-                }};
-        return {std::move(config), std::move(name), std::move(lease)};
+        return link<::libremidi::jack_input_configuration, ::libremidi::input_api_configuration>(local_name);
     }
 
     port_link<::libremidi::output_api_configuration> output_link(std::string_view local_name) override {
-        const auto shared = client();
-        std::string name;
-        auto lease = shared->lease_port_name(local_name, name);
-        ::libremidi::jack_output_configuration config{
-            .client_name = shared->name(),
-            .context = shared->handle(),
-            .set_process_func =
-                [weak = std::weak_ptr{shared}](::libremidi::jack_callback callback) {
-                    if (const auto c = weak.lock()) c->add_process(std::move(callback));
-                },
-            .clear_process_func =
-                [weak = std::weak_ptr{shared}](std::int64_t token) {
-                    if (const auto c = weak.lock()) c->remove_process(token);
-                }};
-        return {std::move(config), std::move(name), std::move(lease)};
+        return link<::libremidi::jack_output_configuration, ::libremidi::output_api_configuration>(
+            local_name);
     }
 
 private:
+    // Inputs and outputs alike run their process callbacks on the shared client, under a port name
+    // of their own on it.
+    template <class JackConfiguration, class ApiConfiguration>
+    port_link<ApiConfiguration> link(std::string_view local_name) {
+        const auto shared = client();
+        std::string name;
+        auto lease = shared->lease_port_name(local_name, name);
+        JackConfiguration config{.client_name = shared->name(),
+                                 .context = shared->handle(),
+                                 .set_process_func =
+                                     [weak = std::weak_ptr{shared}](::libremidi::jack_callback callback) {
+                                         if (const auto c = weak.lock()) c->add_process(std::move(callback));
+                                     },
+                                 .clear_process_func =
+                                     [weak = std::weak_ptr{shared}](std::int64_t token) {
+                                         if (const auto c = weak.lock()) c->remove_process(token);
+                                     }};
+        return {std::move(config), std::move(name), std::move(lease)};
+    }
+
     std::mutex m_mutex;
     std::shared_ptr<shared_client> m_client;
 };
