@@ -28,9 +28,9 @@ void norva::open_aux(const atoms& args) {
         const auto inputs = listing.get_input_ports();
         const auto outputs = listing.get_output_ports();
         // Chosen independently: an input and an output may carry different names.
-        const auto* input = auxport::choose_port(inputs, text);
-        const auto* output = auxport::choose_port(outputs, text);
-        if (!input || !output) {
+        const auto* chosen_in = auxport::choose_port(inputs, text);
+        const auto* chosen_out = auxport::choose_port(outputs, text);
+        if (!chosen_in || !chosen_out) {
             status_output.send("aux_open_failed", text);
             return;
         }
@@ -38,22 +38,15 @@ void norva::open_aux(const atoms& args) {
         // Built in locals and kept only when both open: a port reported as failed is never left
         // half open for aux_send to use.
         auto out = std::make_unique<midi::midi_out>();
-        out->open_port(*output, "libremidi output");
+        out->open_port(*chosen_out, "libremidi output");
 
-        midi::input_configuration config;
-        // Library thread: only the hand-over, never stale, routed as aux traffic.
-        config.on_message = [this](midi::message&& message) {
-            handle_incoming(aux_device, message, never_stale);
-        };
-        config.ignore_sysex = false;
-        config.ignore_timing = true;
-        config.ignore_sensing = true;
-        auto in = std::make_unique<midi::midi_in>(std::move(config));
-        in->open_port(*input, "libremidi input");
+        // Never stale, routed as aux traffic.
+        auto in = std::make_unique<midi::midi_in>(inbound_configuration(aux_device, never_stale));
+        in->open_port(*chosen_in, "libremidi input");
 
         m_aux_out = std::move(out);
         m_aux_in = std::move(in);
-        m_aux_name = output->port_name;
+        m_aux_name = chosen_out->port_name;
     } catch (const std::exception& e) {
         cerr << "aux_open failed: " << e.what() << endl;
         status_output.send("aux_open_failed", text);

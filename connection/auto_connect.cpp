@@ -1,6 +1,7 @@
 // The connect command: rebuild the device list from the ports listed right now, pairing each
 // output of the maker's devices (or a factory-named host port) with the input of the same name.
 #include "connection/identity_request.h"
+#include "connection/port_classification.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <cstddef>
@@ -58,18 +59,19 @@ void norva::auto_connect() {
                      << endl;
                 continue;
             }
-            const midi::input_port& input = inputs[partner->second];
+            const midi::input_port& partner_in = inputs[partner->second];
             input_candidates.erase(partner); // each input serves one output
 
-            const int index = open_device(output, input);
+            const int index = open_device(output, partner_in);
             if (index < 0) continue; // open_device has reported it
 
-            const bool direct = port_is_direct_pellan(output) && port_is_direct_pellan(input);
+            const bool direct =
+                connection::port_is_direct_pellan(output) && connection::port_is_direct_pellan(partner_in);
             m_devices[index]->hosted = !direct;
 
             if (matched) {
                 cout << "auto-connect: [" << index << "] out " << quoted(name) << " <-> in "
-                     << quoted(input.port_name) << " — identity request sent"
+                     << quoted(partner_in.port_name) << " — identity request sent"
                      << (direct ? " (direct USB: hot-plug via CoreMIDI, heartbeat off)"
                                 : " (hosted port: liveness heartbeat on)")
                      << endl;

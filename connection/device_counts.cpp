@@ -1,20 +1,21 @@
 // The four device counts on the status outlet, sent as a group and only when one of them changed.
+#include "devices/model_codes.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 void norva::update_counts(bool force) {
-    std::array<std::int32_t, 4> counts{0, 0, 0, static_cast<std::int32_t>(m_devices.size())};
+    std::array<std::int32_t, 4> found{0, 0, 0, static_cast<std::int32_t>(m_devices.size())};
     for (const auto& d : m_devices) {
-        if (d->code == "KF")
-            ++counts[0];
-        else if (d->code == "KZ")
-            ++counts[1];
-        else if (d->code == "KV")
-            ++counts[2];
+        if (d->code == devices::floor_norva_code)
+            ++found[0];
+        else if (d->code == devices::zumi_code)
+            ++found[1];
+        else if (d->code == devices::varnel_duo_code)
+            ++found[2];
     }
-    if (!force && counts == m_last_counts) return;
-    m_last_counts = counts;
-    status_output.send("norva_count", counts[0]);
-    status_output.send("zumi_count", counts[1]);
-    status_output.send("varnel_duo_count", counts[2]);
-    status_output.send("pellan_count", counts[3]);
+    if (!force && found == m_last_counts) return;
+    m_last_counts = found;
+    status_output.send("norva_count", found[0]);
+    status_output.send("zumi_count", found[1]);
+    status_output.send("varnel_duo_count", found[2]);
+    status_output.send("pellan_count", found[3]);
 }

@@ -79,9 +79,9 @@ void norva::poll_tick() {
         bool reconnect = false;
         if (compare) {
             m_sweep_count = 0;
-            std::string ports = snapshot();
-            if (ports != m_port_snapshot) {
-                m_port_snapshot = std::move(ports);
+            std::string listed = snapshot();
+            if (listed != m_port_snapshot) {
+                m_port_snapshot = std::move(listed);
                 reconnect = true;
             }
         }

@@ -1,4 +1,6 @@
 // Plain substring searches over lower-cased copies: a few ports per enumeration, never per message.
+#include "connection/port_classification.h"
+
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <array>
@@ -66,12 +68,24 @@ bool port_is_direct_pellan(const port_names& port) {
     return is_pellan(port.port_name);
 }
 
+port_names names_of(const midi::port_information& port) {
+    return {port.port_name, port.device_name, port.display_name, port.manufacturer};
+}
+
+bool port_is_candidate(bool probe_ports, const midi::port_information& port) {
+    return port_is_candidate(probe_ports, names_of(port));
+}
+
+bool port_is_direct_pellan(const midi::port_information& port) {
+    return port_is_direct_pellan(names_of(port));
+}
+
 } // namespace connection
 
 bool norva::is_pellan(std::string_view name) {
     return connection::is_pellan(name);
 }
 
-bool norva::is_probe_candidate(std::string_view name) {
-    return connection::is_probe_candidate(name);
+bool norva::port_is_candidate(const midi::port_information& port) const {
+    return connection::port_is_candidate(probe_ports, port);
 }

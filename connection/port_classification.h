@@ -1,7 +1,8 @@
 #pragma once
 // Which MIDI ports belong to the maker's hardware, judged only by the texts the MIDI layer gives
-// for each port. Included at the end of korvane.norva.h; the pure tests below take the names, so
-// they work without an object.
+// for each port. Pure: the tests take the names, so they work without an object or a port list.
+#include "midi/ports.h"
+
 #include <string_view>
 
 namespace connection {
@@ -14,10 +15,7 @@ struct port_names {
     std::string_view manufacturer;
 };
 
-template <class Port>
-port_names names_of(const Port& port) {
-    return {port.port_name, port.device_name, port.display_name, port.manufacturer};
-}
+port_names names_of(const midi::port_information& port);
 
 // The name names one of the maker's devices: Pellan controllers, Floor Norva (" fn"), zumi, varnel.
 bool is_pellan(std::string_view name);
@@ -31,14 +29,7 @@ bool port_is_candidate(bool probe_ports, const port_names& port);
 // A device of the maker attached straight to the computer; a host port never is.
 bool port_is_direct_pellan(const port_names& port);
 
+bool port_is_candidate(bool probe_ports, const midi::port_information& port);
+bool port_is_direct_pellan(const midi::port_information& port);
+
 } // namespace connection
-
-template <class Port>
-bool norva::port_is_candidate(const Port& port) const {
-    return connection::port_is_candidate(probe_ports, connection::names_of(port));
-}
-
-template <class Port>
-bool norva::port_is_direct_pellan(const Port& port) {
-    return connection::port_is_direct_pellan(connection::names_of(port));
-}

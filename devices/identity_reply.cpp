@@ -1,5 +1,7 @@
 #include "devices/identity_reply.h"
 
+#include "devices/model_codes.h"
+
 #include <cstddef>
 
 namespace devices {
@@ -21,24 +23,13 @@ bool has_reply_header(const std::vector<int>& b) {
 std::optional<std::string> find_model_code(const std::vector<int>& b) {
     for (std::size_t i = 1; i < b.size(); ++i) {
         if (b[i - 1] != 'K') continue;
-        if (b[i] == 'F' || b[i] == 'Z' || b[i] == 'V') return std::string{'K', static_cast<char>(b[i])};
+        for (const auto code : {floor_norva_code, zumi_code, varnel_duo_code})
+            if (b[i] == code[1]) return std::string{code};
     }
     return std::nullopt;
 }
 
 } // namespace
-
-bool takes_v2(std::int32_t major, std::int32_t minor, std::int32_t patch) {
-    if (major < 0 || minor < 0 || patch < 0) return false;
-    if (major > 2) return true;
-    if (major == 2) return !(minor == 0 && patch == 0);
-    if (major == 1) return minor > 9 || (minor == 9 && patch >= 3);
-    return false;
-}
-
-bool is_legacy_fork(std::int32_t major, std::int32_t minor, std::int32_t patch) {
-    return major == 2 && minor == 0 && patch == 0;
-}
 
 std::optional<identity_reply> parse_identity_reply(const std::vector<int>& bytes) {
     if (!has_reply_header(bytes)) return std::nullopt;
@@ -50,11 +41,8 @@ std::optional<identity_reply> parse_identity_reply(const std::vector<int>& bytes
     reply.device_id = bytes[2];
     // Shorter replies carry no version; the tier needs a byte after it (normally F7).
     if (bytes.size() >= 16) {
-        reply.fw_major = bytes[12];
-        reply.fw_minor = bytes[13];
-        reply.fw_patch = bytes[14];
-        reply.fw_build = bytes[15];
-        reply.is_v2 = takes_v2(reply.fw_major, reply.fw_minor, reply.fw_patch);
+        reply.firmware = {bytes[12], bytes[13], bytes[14], bytes[15]};
+        reply.is_v2 = takes_v2(reply.firmware);
         if (bytes.size() >= 18) reply.cjk_tier = bytes[16];
     }
     return reply;

@@ -4,6 +4,18 @@
 
 #include <vector>
 
+midi::input_configuration norva::inbound_configuration(int device, std::uint32_t generation) {
+    midi::input_configuration config;
+    // Runs on a library thread: only the hand-over.
+    config.on_message = [this, device, generation](midi::message&& message) {
+        handle_incoming(device, message, generation);
+    };
+    config.ignore_sysex = false;
+    config.ignore_timing = true;
+    config.ignore_sensing = true;
+    return config;
+}
+
 // Library thread, maybe a real-time one: no lock, no allocation for a short message, and a
 // drain requested only by the first message since the last drain began.
 void norva::handle_incoming(int device, const midi::message& message, std::uint32_t generation) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-int norva::open_device(const midi::output_port& output, const midi::input_port& input) {
+int norva::open_device(const midi::output_port& output, const midi::input_port& in_port) {
     try {
         auto d = std::make_unique<vdev>();
         d->name = output.port_name;
@@ -14,16 +14,9 @@ int norva::open_device(const midi::output_port& output, const midi::input_port& 
         d->out = std::make_unique<midi::midi_out>();
         d->out->open_port(output, "libremidi output");
 
-        midi::input_configuration config;
-        // Runs on a library thread: carries its own index and generation, reads no record.
-        config.on_message = [this, index, generation = m_generation](midi::message&& message) {
-            handle_incoming(index, message, generation);
-        };
-        config.ignore_sysex = false;
-        config.ignore_timing = true;
-        config.ignore_sensing = true;
-        d->in = std::make_unique<midi::midi_in>(std::move(config));
-        d->in->open_port(input, "libremidi input");
+        // Its messages carry its own index and generation: the callback reads no record.
+        d->in = std::make_unique<midi::midi_in>(inbound_configuration(index, m_generation));
+        d->in->open_port(in_port, "libremidi input");
 
         m_devices.push_back(std::move(d));
         return index;

@@ -61,11 +61,11 @@ void norva::send_norva_message(const atoms& args) {
 void norva::send_transport(const atoms& args) {
     // Real-time bytes skip the queue and its gaps; they may arrive between queued frames.
     const bool playing = !args.empty() && long(args[0]) != 0;
-    const unsigned char status = playing ? 0xFA : 0xFC;
+    const unsigned char start_or_stop = playing ? 0xFA : 0xFC;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i) {
         if (!is_display(i) || !m_devices[i]->out) continue;
         try {
-            m_devices[i]->out->send_message(&status, 1);
+            m_devices[i]->out->send_message(&start_or_stop, 1);
         } catch (const std::exception& e) {
             cerr << "transport send failed: " << e.what() << endl;
         }

@@ -2,16 +2,8 @@
 #include "display/frames.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
-std::vector<std::uint8_t> norva::encode7bit(std::string_view text) {
-    return display::encode7bit(text);
-}
-
 std::vector<std::uint8_t> norva::build_legacy(char prefix, std::string_view text) {
     return display::build_legacy(prefix, text);
-}
-
-std::vector<std::uint8_t> norva::build_v2(std::uint8_t prefix, std::string_view text) {
-    return display::build_v2(prefix, text);
 }
 
 std::vector<std::uint8_t> norva::build_for(bool is_v2, char prefix, std::string_view text) const {

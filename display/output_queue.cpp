@@ -65,10 +65,7 @@ std::int32_t norva::gap_after(const outmsg& m) const {
     settings.pace_byte = pace_byte;
     settings.fastrx_fw = m_fastrx_fw;
 
-    std::optional<display::firmware_version> firmware;
-    if (valid_device(m.device)) {
-        const vdev& d = *m_devices[m.device];
-        firmware = display::firmware_version{d.fw_major, d.fw_minor, d.fw_patch};
-    }
+    std::optional<devices::firmware_version> firmware;
+    if (valid_device(m.device)) firmware = m_devices[m.device]->firmware();
     return display::gap_after(m.bytes, firmware, settings);
 }

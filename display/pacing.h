@@ -1,18 +1,14 @@
 #pragma once
 // The gap the output queue leaves after a message, from that message, the firmware of the device
 // it went to, and the pacing settings. Pure.
+#include "devices/firmware.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace display {
-
-struct firmware_version {
-    std::int32_t major = -1;
-    std::int32_t minor = -1;
-    std::int32_t patch = -1;
-};
 
 struct pacing_settings {
     std::int32_t pace = 10;          // ms after every message
@@ -26,7 +22,7 @@ struct pacing_settings {
 std::int32_t base_gap(std::size_t n, const pacing_settings& settings);
 
 // firmware is empty when the message's device is no longer in the list.
-std::int32_t gap_after(std::span<const std::uint8_t> message, std::optional<firmware_version> firmware,
-                       const pacing_settings& settings);
+std::int32_t gap_after(std::span<const std::uint8_t> message,
+                       std::optional<devices::firmware_version> firmware, const pacing_settings& settings);
 
 } // namespace display

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <vector>
 
 namespace midi {
@@ -7,7 +6,6 @@ namespace midi {
 // One complete MIDI message as an input delivers it (SysEx framing included).
 struct message {
     std::vector<unsigned char> bytes;
-    std::int64_t timestamp = 0;
 };
 
 } // namespace midi

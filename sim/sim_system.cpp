@@ -2,7 +2,6 @@
 #include "sim/sim_impl.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -157,12 +156,11 @@ void system::impl::deliver(std::size_t port, std::uint32_t epoch, const bytes& m
         listener = port_sent_listener();
     }
     if (listener) listener(name, message);
-    const auto stamp = static_cast<std::int64_t>(std::llround(now() * 1e6)); // nanoseconds, as libremidi
     for (const auto& t : targets) {
         t.core->gate.run(t.session, [&] {
             const auto& c = t.core->config;
             if (!c.on_message || filtered(c, message)) return;
-            c.on_message(midi::message{message, stamp});
+            c.on_message(midi::message{message});
         });
     }
 }

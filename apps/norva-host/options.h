@@ -24,9 +24,9 @@ struct options {
 };
 
 struct option_error : std::runtime_error {
-    option_error(const std::string& text, bool show_usage)
+    option_error(const std::string& text, bool usage)
         : std::runtime_error{text}
-        , show_usage{show_usage} {}
+        , show_usage{usage} {}
     bool show_usage; // a malformed command line, rather than a contradiction in a valid one
 };
 

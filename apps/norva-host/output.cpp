@@ -8,18 +8,6 @@
 
 namespace norva_host {
 
-std::string hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 3);
-    for (const auto b : bytes) {
-        if (!text.empty()) text += ' ';
-        text += digits[b >> 4];
-        text += digits[b & 0x0F];
-    }
-    return text;
-}
-
 std::string timestamp(double ms) {
     char text[64];
     if (std::floor(ms) == ms && std::fabs(ms) < 1e15) {

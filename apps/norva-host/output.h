@@ -1,6 +1,7 @@
 #pragma once
 // What norva-host prints: one event per line on standard output.
 #include "kit/hosting.h"
+#include "sim/hex.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,7 @@
 
 namespace norva_host {
 
-// "F0 7E 7F 06 01 F7": upper-case pairs separated by spaces.
-std::string hex(std::span<const std::uint8_t> bytes);
+using sim::hex;
 
 // "@1500 " or "@12.25 ": whole milliseconds as integers, others with up to three decimals.
 std::string timestamp(double ms);

@@ -16,7 +16,7 @@ const char* const mixed_rig = R"({"ports":[
   {"name":"PlayAUDIO12 Port 2","model":"PlayAUDIO12","device":{"kind":"display","firmware":"1.9.3"}},
   {"name":"PlayAUDIO12 Port 3","model":"PlayAUDIO12","device":{"kind":"display","firmware":"2.0.0"}}]})";
 
-const std::map<std::string, display::firmware_version> firmware{{"Floor Norva", {2, 0, 1}},
+const std::map<std::string, devices::firmware_version> firmware{{"Floor Norva", {2, 0, 1}},
                                                                 {"PlayAUDIO12 Port 1", {1, 9, 2}},
                                                                 {"PlayAUDIO12 Port 2", {1, 9, 3}},
                                                                 {"PlayAUDIO12 Port 3", {2, 0, 0}}};

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      0,
                      0}),
-    [](const auto& info) { return "case_" + std::to_string(info.index); });
+    [](const auto& test_case) { return "case_" + std::to_string(test_case.index); });
 
 TEST(pairing, the_first_input_of_the_name_serves_the_output) {
     support::rig_fixture f{ports_named({{"Pellan", in}, {"Pellan", in}, {"Pellan", out}}), "@poll 0"};

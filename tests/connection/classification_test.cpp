@@ -1,4 +1,5 @@
 // Port classification by the four names of a port, as one table.
+#include "connection/port_classification.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 #include "tests/support/fixture.h"
 
@@ -82,7 +83,7 @@ TEST(classification_members, port_is_candidate_reads_probe_ports) {
     EXPECT_TRUE(f.obj().port_is_candidate(port));
     f.send("probe_ports 0");
     EXPECT_FALSE(f.obj().port_is_candidate(port));
-    EXPECT_FALSE(norva::port_is_direct_pellan(port));
+    EXPECT_FALSE(connection::port_is_direct_pellan(port));
 }
 
 } // namespace

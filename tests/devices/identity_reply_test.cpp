@@ -30,19 +30,19 @@ TEST(IdentityReply, FirmwareVersionDecidesV2) {
         const auto r = parse_identity_reply(reply({.major = c.major, .minor = c.minor, .patch = c.patch}));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->is_v2, c.v2);
-        EXPECT_EQ(devices::takes_v2(c.major, c.minor, c.patch), c.v2);
-        EXPECT_EQ(devices::is_legacy_fork(c.major, c.minor, c.patch), c.fork);
-        EXPECT_EQ(r->fw_major, c.major);
-        EXPECT_EQ(r->fw_minor, c.minor);
-        EXPECT_EQ(r->fw_patch, c.patch);
+        EXPECT_EQ(devices::takes_v2({c.major, c.minor, c.patch}), c.v2);
+        EXPECT_EQ(devices::is_legacy_fork({c.major, c.minor, c.patch}), c.fork);
+        EXPECT_EQ(r->firmware.major, c.major);
+        EXPECT_EQ(r->firmware.minor, c.minor);
+        EXPECT_EQ(r->firmware.patch, c.patch);
     }
 }
 
 TEST(IdentityReply, AVersionWithANegativeNumberIsLegacy) {
-    EXPECT_FALSE(devices::takes_v2(-1, -1, -1));
-    EXPECT_FALSE(devices::takes_v2(2, -1, 0));
-    EXPECT_FALSE(devices::takes_v2(2, 0, -1));
-    EXPECT_FALSE(devices::takes_v2(3, -1, -1));
+    EXPECT_FALSE(devices::takes_v2({-1, -1, -1}));
+    EXPECT_FALSE(devices::takes_v2({2, -1, 0}));
+    EXPECT_FALSE(devices::takes_v2({2, 0, -1}));
+    EXPECT_FALSE(devices::takes_v2({3, -1, -1}));
 }
 
 TEST(IdentityReply, ReadsEveryFieldOfAFullReply) {
@@ -50,7 +50,7 @@ TEST(IdentityReply, ReadsEveryFieldOfAFullReply) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->code, "KZ");
     EXPECT_EQ(r->device_id, 0x21);
-    EXPECT_EQ(r->fw_build, 42);
+    EXPECT_EQ(r->firmware.build, 42);
     EXPECT_EQ(r->cjk_tier, 3);
 }
 
@@ -116,10 +116,10 @@ TEST(IdentityReply, LengthDecidesWhatIsRead) {
         const auto r = parse_identity_reply(first(c.n, full));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->code, "KF");
-        EXPECT_EQ(r->fw_major, c.major);
-        EXPECT_EQ(r->fw_minor, c.minor);
-        EXPECT_EQ(r->fw_patch, c.patch);
-        EXPECT_EQ(r->fw_build, c.build);
+        EXPECT_EQ(r->firmware.major, c.major);
+        EXPECT_EQ(r->firmware.minor, c.minor);
+        EXPECT_EQ(r->firmware.patch, c.patch);
+        EXPECT_EQ(r->firmware.build, c.build);
         EXPECT_EQ(r->is_v2, c.v2);
         EXPECT_EQ(r->cjk_tier, c.tier);
     }

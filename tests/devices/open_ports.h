@@ -33,7 +33,7 @@ inline void port_sends(support::rig_fixture& f, std::string_view port, const std
 }
 
 inline midi::message midi_message(const std::vector<int>& bytes) {
-    return midi::message{{bytes.begin(), bytes.end()}, 0};
+    return midi::message{{bytes.begin(), bytes.end()}};
 }
 
 inline const std::vector<std::uint8_t> identity_request{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};

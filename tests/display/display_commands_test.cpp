@@ -122,7 +122,7 @@ TEST(DisplayCommands, ANonAsciiTitleGoesAsV2OrAsTheUpdateNotice) {
     EXPECT_THAT(frames_at(f, "D0"), ElementsAre("F0 00 5A 1E 01 62 18 43 41 46 43 29 F7"));
     std::string notice = "F0 62 20";
     for (char c : std::string{"UPDATE FIRMWARE TO 2.0.1"})
-        notice += " " + hex({static_cast<std::uint8_t>(c)});
+        notice += " " + hex(sim::bytes{static_cast<std::uint8_t>(c)});
     EXPECT_THAT(frames_at(f, "D1"), ElementsAre(notice + " F7"));
     EXPECT_EQ(f.obj().m_cur_title, "CAFé");
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using display::firmware_version;
+using devices::firmware_version;
 using display::frame;
 using display::pacing_settings;
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the simulator tests share: a scheduler whose clock the test moves, a connection to one rig
 // port made through the backend objects, and hex text for bytes.
+#include "sim/hex.h"
 #include "sim/sim_system.h"
 
 #include <functional>
@@ -13,31 +14,7 @@
 
 namespace sim_test {
 
-inline sim::bytes hex(const std::string& text) {
-    sim::bytes out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::size_t used = 0;
-        out.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i), &used, 16)));
-        i += used;
-    }
-    return out;
-}
-
-inline std::string hex(const sim::bytes& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (auto b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+using sim::hex;
 
 // Events run in time order (ties in the order they were scheduled) when the test advances.
 class fake_clock {

@@ -108,31 +108,4 @@ void rig_fixture::clear() {
     m_received.clear();
 }
 
-sim::bytes hex(std::string_view text) {
-    sim::bytes bytes;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        const auto end = std::min(text.find(' ', i), text.size());
-        bytes.push_back(
-            static_cast<std::uint8_t>(std::stoul(std::string{text.substr(i, end - i)}, nullptr, 16)));
-        i = end;
-    }
-    return bytes;
-}
-
-std::string hex(const sim::bytes& bytes) {
-    std::string text;
-    char pair[4];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-        if (i > 0) text += ' ';
-        text += pair;
-    }
-    return text;
-}
-
 } // namespace support

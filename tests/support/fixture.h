@@ -7,6 +7,7 @@
 //   f.advance(2000);
 //   EXPECT_THAT(f.outlet_lines(1), Contains("pellan 1"));
 #include "platform/runtime/runtime.h"
+#include "sim/hex.h"
 #include "sim/sim_system.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
@@ -81,9 +82,6 @@ private:
     std::map<std::string, std::vector<port_message>, std::less<>> m_received;
 };
 
-// Bytes from hex text: "F0 7E 7F 06 01 F7".
-sim::bytes hex(std::string_view text);
-// Hex text from bytes, upper case pairs separated by spaces.
-std::string hex(const sim::bytes& bytes);
+using sim::hex;
 
 } // namespace support

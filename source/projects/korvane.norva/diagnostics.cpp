@@ -1,4 +1,5 @@
 // version, status and ports: what the object is doing, for a user at the console or a patch.
+#include "devices/firmware.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <exception>
@@ -22,7 +23,7 @@ std::string device_line(std::size_t index, const norva::vdev& d, bool probe_dire
          << "\"  code=" << (d.code.empty() ? "(no identity reply yet)" : d.code) << "  fw=" << d.fw_major
          << '.' << d.fw_minor << '.' << d.fw_patch << " b" << d.fw_build;
     if (d.is_v2) line << " (v2)";
-    if (d.fw_major == 2 && d.fw_minor == 0 && d.fw_patch == 0) line << " (2.0.0 fork: legacy)";
+    if (devices::is_legacy_fork(d.firmware())) line << " (2.0.0 fork: legacy)";
     line << heartbeat_text(d, probe_direct);
     return line.str();
 }

@@ -2,7 +2,9 @@
 // korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
 // The class reads as its declarations; the operations live in the folder of their subsystem.
 #include "c74_min_api.h"
+#include "devices/firmware.h"
 #include "devices/inbound_queue.h"
+#include "devices/model_codes.h"
 #include "display/coalescing_queue.h"
 #include "host/console.h"
 #include "host/work_lock.h"
@@ -50,6 +52,8 @@ public:
         std::int32_t fw_build = -1;
         bool sent_ok = false;      // a send on these handles went through
         bool send_failing = false; // its failing sends are reported; quiet until one goes through
+
+        devices::firmware_version firmware() const { return {fw_major, fw_minor, fw_patch, fw_build}; }
     };
 
     // A message received on a library thread, as the drain sees it. device -100 is the aux port.
@@ -312,11 +316,7 @@ public:
 
     // ---- port classification (connection/port_classification.h)
     static bool is_pellan(std::string_view name);
-    static bool is_probe_candidate(std::string_view name);
-    template <class Port>
-    bool port_is_candidate(const Port& port) const;
-    template <class Port>
-    static bool port_is_direct_pellan(const Port& port);
+    bool port_is_candidate(const midi::port_information& port) const;
 
     // ---- auto-connect (connection/auto_connect.cpp)
     void connect_command();
@@ -341,13 +341,15 @@ public:
     void update_counts(bool force);
 
     // ---- device registry (devices/registry.cpp)
-    int open_device(const midi::output_port& output, const midi::input_port& input);
+    int open_device(const midi::output_port& output, const midi::input_port& in_port);
     void close_all();
     bool valid_device(std::int32_t device) const {
         return device >= 0 && device < static_cast<std::int32_t>(m_devices.size());
     }
 
     // ---- inbound routing (devices/inbound.cpp)
+    // The input side of a device or the aux port: SysEx kept, clock and active sensing dropped.
+    midi::input_configuration inbound_configuration(int device, std::uint32_t generation);
     void handle_incoming(int device, const midi::message& message, std::uint32_t generation);
     void drain();
 
@@ -361,9 +363,7 @@ public:
     void connect_tick();
 
     // ---- frames (display/frames.cpp)
-    static std::vector<std::uint8_t> encode7bit(std::string_view text);
     static std::vector<std::uint8_t> build_legacy(char prefix, std::string_view text);
-    static std::vector<std::uint8_t> build_v2(std::uint8_t prefix, std::string_view text);
     std::vector<std::uint8_t> build_for(bool is_v2, char prefix, std::string_view text) const;
 
     // ---- output queue (display/output_queue.cpp)
@@ -378,7 +378,7 @@ public:
     void send_norva_message(const atoms& args);
     void send_transport(const atoms& args);
     void send_sysex(const atoms& args);
-    bool is_display(std::int32_t device) const { return valid_device(device) && m_devices[device]->code == "KF"; }
+    bool is_display(std::int32_t device) const { return valid_device(device) && m_devices[device]->code == devices::floor_norva_code; }
 
     // ---- auxiliary port (auxport/aux_port.cpp)
     void open_aux(const atoms& args);
@@ -395,5 +395,3 @@ public:
     static std::string atoms_to_text(const atoms& args);
 };
 // clang-format on
-
-#include "connection/port_classification.h"

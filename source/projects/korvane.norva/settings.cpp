@@ -77,9 +77,11 @@ void norva::set_fastrx_fw(const atoms& args) {
     // Read as "%d.%d.%d" would: the parts not read stay 0, and a leading number is required.
     const std::string text = atom_str(args[0]);
     const char* p = text.c_str();
-    std::array<std::int32_t, 3> version{0, 0, 0};
-    if (!read_version_number(p, version[0])) return;
-    if (*p == '.' && read_version_number(++p, version[1]) && *p == '.') read_version_number(++p, version[2]);
-    m_fastrx_fw = version;
-    cout << "fastrx firmware threshold: " << version[0] << "." << version[1] << "." << version[2] << endl;
+    std::array<std::int32_t, 3> threshold{0, 0, 0};
+    if (!read_version_number(p, threshold[0])) return;
+    if (*p == '.' && read_version_number(++p, threshold[1]) && *p == '.')
+        read_version_number(++p, threshold[2]);
+    m_fastrx_fw = threshold;
+    cout << "fastrx firmware threshold: " << threshold[0] << "." << threshold[1] << "." << threshold[2]
+         << endl;
 }
