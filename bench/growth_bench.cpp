@@ -41,7 +41,7 @@ void queue_to_with_n_waiting(benchmark::State& state) {
     const std::vector<std::uint8_t> title{0xF0, 0x62, 0x20, 0x42, 0xF7};
     // The clock does not move, so nothing is sent: the queue holds n messages for the other display.
     for (int i = 0; i < n; ++i)
-        o.queue_to(1, other, 0);
+        o.queue_to(1, other, display::never_coalesced);
     o.queue_to(0, title, 'b');
     for (auto _ : state)
         o.queue_to(0, title, 'b');

@@ -84,7 +84,7 @@ void norva::auto_connect() {
                      << " (factory-named host port) — identity request sent" << endl;
                 ++probed;
             }
-            queue_to(index, connection::identity_request, 0);
+            queue_to(index, connection::identity_request, display::never_coalesced);
         }
 
         if (probed > 0)
@@ -102,5 +102,5 @@ void norva::auto_connect() {
 
 void norva::scan_devices() {
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
-        queue_to(i, connection::identity_request, 0);
+        queue_to(i, connection::identity_request, display::never_coalesced);
 }

@@ -132,6 +132,6 @@ void norva::liveness_probe() {
             }
         }
         d.probe_outstanding = true;
-        queue_to(i, connection::identity_request, 0);
+        queue_to(i, connection::identity_request, display::never_coalesced);
     }
 }

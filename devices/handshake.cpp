@@ -22,8 +22,8 @@ void norva::schedule_connect_bursts(int device) {
 void norva::do_connect_burst(int device) {
     if (!is_display(device)) return;
     const bool v2 = m_devices[device]->is_v2;
-    queue_to(device, build_legacy('d', m_host_version), 0);
-    queue_to(device, build_legacy('e', "CONNECTED"), 0);
+    queue_to(device, build_legacy('d', m_host_version), display::never_coalesced);
+    queue_to(device, build_legacy('e', "CONNECTED"), display::never_coalesced);
     queue_to(device, build_for(v2, 'a', m_prev_title), 'a');
     queue_to(device, build_for(v2, 'b', m_cur_title), 'b');
     queue_to(device, build_for(v2, 'c', m_next_title), 'c');

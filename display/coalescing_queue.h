@@ -14,7 +14,11 @@
 
 namespace display {
 
-// Message has `device` (int32) and `kind` (char, 0 = never coalesced).
+// The kind of a message that no later message replaces: Identity Requests, the handshake's fixed
+// frames, raw SysEx. Titles use their prefix letter as the kind.
+inline constexpr char never_coalesced = 0;
+
+// Message has `device` (int32) and `kind` (char, a prefix letter or never_coalesced).
 template <class Message>
 class coalescing_queue {
     struct slot {
@@ -68,7 +72,7 @@ public:
     const Message& front() const { return m_slots.front().message; }
 
     void push_back(Message message) {
-        if (message.kind != 0)
+        if (message.kind != never_coalesced)
             m_waiting[key(message.device, message.kind)].push_back(m_base + m_slots.size());
         m_slots.push_back({std::move(message), true});
         ++m_live;
@@ -119,7 +123,7 @@ private:
 
     // The front message leaves: it is the oldest of its (device, kind).
     void forget(const Message& message) {
-        if (message.kind == 0) return;
+        if (message.kind == never_coalesced) return;
         const auto found = m_waiting.find(key(message.device, message.kind));
         if (found == m_waiting.end()) return;
         auto& seqs = found->second;
@@ -141,7 +145,8 @@ private:
         m_base = 0;
         for (auto& s : m_slots) {
             if (!s.live) continue;
-            if (s.message.kind != 0) m_waiting[key(s.message.device, s.message.kind)].push_back(kept.size());
+            if (s.message.kind != never_coalesced)
+                m_waiting[key(s.message.device, s.message.kind)].push_back(kept.size());
             kept.push_back(std::move(s));
         }
         m_slots = std::move(kept);

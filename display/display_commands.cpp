@@ -25,13 +25,13 @@ void norva::broadcast_legacy(char prefix, const std::string& text) {
     if (prefix == 'l') status_output.send("suppress_list_playback", 500);
     const auto frame = build_legacy(prefix, text);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
-        if (is_display(i)) queue_to(i, frame, 0);
+        if (is_display(i)) queue_to(i, frame, display::never_coalesced);
 }
 
 void norva::broadcast_flash() {
     const std::vector<std::uint8_t> frame(display::flash_frame.begin(), display::flash_frame.end());
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
-        if (is_display(i)) queue_to(i, frame, 0);
+        if (is_display(i)) queue_to(i, frame, display::never_coalesced);
 }
 
 void norva::send_norva_message(const atoms& args) {
@@ -80,5 +80,5 @@ void norva::send_sysex(const atoms& args) {
         bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     }
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
-        queue_to(i, bytes, 0);
+        queue_to(i, bytes, display::never_coalesced);
 }

@@ -11,7 +11,7 @@ void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes
     if (!valid_device(device) || bytes.empty()) return;
     // A newer title replaces one still waiting for the same display and slot.
     vdev& d = *m_devices[device];
-    if (kind != 0)
+    if (kind != display::never_coalesced)
         m_outq.erase_waiting(device, kind, [&d](const outmsg& m) {
             if (m.bytes == connection::identity_request) --d.requests_waiting;
         });

@@ -25,7 +25,7 @@ const char* rig = R"({"ports":[
 // Opens the port pair and asks the device who it is, as auto-connect does.
 int identify(support::rig_fixture& f, const std::string& port) {
     const int i = open_pair(f, port);
-    f.obj().queue_to(i, identity_request, 0);
+    f.obj().queue_to(i, identity_request, display::never_coalesced);
     return i;
 }
 

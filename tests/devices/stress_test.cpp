@@ -54,7 +54,7 @@ TEST(DevicesStress, FloodedInputsWhileTheMainThreadDrainsAndReconnects) {
         o.close_all();
         for (const auto& name : port_names) {
             const int i = o.open_device(output_named(name), input_named(name));
-            o.queue_to(i, identity_request, 0);
+            o.queue_to(i, identity_request, display::never_coalesced);
         }
     };
     reconnect();

@@ -23,7 +23,7 @@ struct message {
 struct plain_queue {
     std::deque<message> list;
     void queue(message m) {
-        if (m.kind != 0)
+        if (m.kind != display::never_coalesced)
             std::erase_if(list, [&](const message& w) { return w.device == m.device && w.kind == m.kind; });
         list.push_back(m);
     }
@@ -37,7 +37,7 @@ TEST(CoalescingQueue, LeavesExactlyWhatErasingWouldLeaveInTheSameOrder) {
         std::vector<message> removed, expected_removed;
         for (int serial = 0; serial < 20000; ++serial) {
             const message m{static_cast<std::int32_t>(random() % 6), "\0abc"[random() % 4], serial};
-            if (m.kind != 0) {
+            if (m.kind != display::never_coalesced) {
                 for (const auto& w : expected.list)
                     if (w.device == m.device && w.kind == m.kind) expected_removed.push_back(w);
                 queue.erase_waiting(m.device, m.kind, [&](const message& w) { removed.push_back(w); });

@@ -60,8 +60,8 @@ TEST(OutputQueue, GapAfterEachMessageOnTheVirtualClock) {
         support::rig_fixture f{plain_ports, c.box_args};
         add_record(f, c.display);
         const double t0 = f.now();
-        f.obj().queue_to(0, c.first, 0);
-        f.obj().queue_to(0, v2_of_text(7), 0);
+        f.obj().queue_to(0, c.first, display::never_coalesced);
+        f.obj().queue_to(0, v2_of_text(7), display::never_coalesced);
         f.advance(1000);
         EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, c.gap)) << c.what;
     }
@@ -112,10 +112,10 @@ TEST(OutputQueue, ANewerTitleReplacesTheWaitingOneForTheSameDisplayAndSlotOnly) 
 TEST(OutputQueue, InvalidIndexAndEmptyMessagesAreIgnored) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
-    f.obj().queue_to(-1, identity_request, 0);
-    f.obj().queue_to(norva::aux_device, identity_request, 0);
+    f.obj().queue_to(-1, identity_request, display::never_coalesced);
+    f.obj().queue_to(norva::aux_device, identity_request, display::never_coalesced);
     f.obj().queue_to(1, identity_request, 'b');
-    f.obj().queue_to(0, {}, 0);
+    f.obj().queue_to(0, {}, display::never_coalesced);
     f.send("sysex");
     EXPECT_TRUE(f.obj().m_outq.empty());
     EXPECT_FALSE(f.obj().m_send_armed);
@@ -129,9 +129,9 @@ TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap
     add_record(f, {"D1"});
     f.sim().fail_send("D0", "port gone");
     const double t0 = f.now();
-    f.obj().queue_to(0, legacy_of(24), 0);
-    f.obj().queue_to(1, identity_request, 0);
-    f.obj().queue_to(0, identity_request, 0);
+    f.obj().queue_to(0, legacy_of(24), display::never_coalesced);
+    f.obj().queue_to(1, identity_request, display::never_coalesced);
+    f.obj().queue_to(0, identity_request, display::never_coalesced);
     f.advance(1000);
     // One line for the failing device, not one per message.
     EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone"));
@@ -141,10 +141,10 @@ TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap
 
     // Once a send goes through again, the next failure is news.
     f.sim().fail_send("D0", "");
-    f.obj().queue_to(0, identity_request, 0);
+    f.obj().queue_to(0, identity_request, display::never_coalesced);
     f.advance(1000);
     f.sim().fail_send("D0", "port gone again");
-    f.obj().queue_to(0, identity_request, 0);
+    f.obj().queue_to(0, identity_request, display::never_coalesced);
     f.advance(1000);
     EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone", "send failed: port gone again"));
     EXPECT_THAT(f.received_bytes("D0"), ElementsAre(identity_request));
@@ -173,7 +173,7 @@ TEST(OutputQueue, AMessageAfterTheQueueDrainedWaitsOnlyForWhatIsLeftOfTheLastGap
         support::rig_fixture f{plain_ports};
         add_record(f, c.display);
         const double t0 = f.now();
-        f.obj().queue_to(0, c.last, 0);
+        f.obj().queue_to(0, c.last, display::never_coalesced);
         f.advance(c.queued_after);
         ASSERT_FALSE(f.obj().m_send_armed) << c.what;
         f.send("cur hello");

@@ -59,7 +59,8 @@ public:
     // A message received on a library thread, as the drain sees it. device -100 is the aux port.
     using inmsg = devices::inbound_queue::message;
 
-    // A message waiting in the output queue; kind 0 is never coalesced.
+    // A message waiting in the output queue: a newer one of the same device and kind replaces it,
+    // unless its kind is display::never_coalesced.
     struct outmsg {
         std::int32_t device = 0;
         std::vector<std::uint8_t> bytes;
