@@ -19,3 +19,8 @@ void norva::update_counts(bool force) {
     status_output.send("varnel_duo_count", found[2]);
     status_output.send("pellan_count", found[3]);
 }
+
+void norva::reset_counts() {
+    // The next update sends all four, whatever they are.
+    m_last_counts = {-1, -1, -1, -1};
+}

@@ -86,7 +86,7 @@ void norva::poll_tick() {
             }
         }
         // Same names, dead handles: a replug between two ticks. Removals always come with dirty.
-        if (!reconnect && (m_handles_failed || dirty)) reconnect = handles_gone();
+        if (!reconnect && (m_replug.handles_failed() || dirty)) reconnect = handles_gone();
         if (reconnect) auto_connect();
 
         const std::int32_t old = m_heartbeat_count;

@@ -30,6 +30,10 @@ void norva::do_connect_burst(int device) {
     status_output.send("connected", device, symbol{m_devices[device]->name});
 }
 
+void norva::reset_handshake() {
+    m_connect_pending.clear();
+}
+
 void norva::connect_all() {
     for (int i = 0; valid_device(i); ++i)
         do_connect_burst(i);

@@ -22,6 +22,11 @@ void norva::handle_incoming(int device, const midi::message& message, std::uint3
     if (m_inbox.push(device, generation, message.bytes)) m_drain.set();
 }
 
+void norva::discard_device_messages() {
+    // The aux port stays open across a reconnection: what it has sent is still owed to the patch.
+    m_inbox.discard_if([](const inmsg& m) { return m.generation != never_stale; });
+}
+
 void norva::drain() {
     // Checked again before each step that can be reached after an outlet send: a patch that
     // reconnects from an outlet makes the rest of the batch stale.

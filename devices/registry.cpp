@@ -44,11 +44,9 @@ void norva::close_all() {
     while (!m_devices.empty())
         m_devices.pop_back();
 
-    // The aux port stays open across a reconnection: what it has sent is still owed to the patch.
-    m_inbox.discard_if([](const inmsg& m) { return m.generation != never_stale; });
-    m_outq.clear();
-    m_send_armed = false;
-    m_connect_pending.clear();
-    m_last_counts = {-1, -1, -1, -1};
-    forget_replug_evidence(); // the handles it speaks of are closed
+    discard_device_messages();
+    reset_output_queue();
+    reset_handshake();
+    reset_counts();
+    m_replug.reset(); // the handles it speaks of are closed
 }

@@ -23,6 +23,12 @@ void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes
     m_send_timer.delay(std::max(0.0, m_send_quiet_at - ::host::now_ms()));
 }
 
+void norva::reset_output_queue() {
+    // A send-timer run still scheduled finds the queue empty; the quiet time still holds.
+    m_outq.clear();
+    m_send_armed = false;
+}
+
 void norva::send_step() {
     if (m_outq.empty()) {
         m_send_armed = false;

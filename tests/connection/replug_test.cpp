@@ -84,10 +84,7 @@ TEST(replug, a_send_failing_on_handles_that_worked_reconnects_at_the_next_tick) 
 
     f.sim().unplug("Floor Norva");
     f.sim().plug("Floor Norva");
-    {
-        std::lock_guard lock{f.obj().m_removed_mutex};
-        f.obj().m_removed_ports.clear();
-    }
+    f.obj().m_replug.take_removed();
     f.obj().m_ports_dirty = false;
     f.advance(1000 - std::fmod(f.now(), 1000) + 1); // past a tick: nothing told it
     EXPECT_THAT(reconnections(f), IsEmpty());
