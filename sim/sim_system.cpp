@@ -194,6 +194,22 @@ hot_plug_news news_of(system::impl& s, std::size_t index) {
 } // namespace
 
 void system::plug(std::string_view port) {
+    plug_ports(port, true);
+}
+
+void system::unplug(std::string_view port) {
+    unplug_ports(port, true);
+}
+
+void system::plug_unannounced(std::string_view port) {
+    plug_ports(port, false);
+}
+
+void system::unplug_unannounced(std::string_view port) {
+    unplug_ports(port, false);
+}
+
+void system::plug_ports(std::string_view port, bool announce) {
     std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
@@ -205,11 +221,12 @@ void system::plug(std::string_view port) {
             news.push_back(news_of(*m_impl, i));
         }
     }
+    if (!announce) return;
     for (const auto& n : news)
         n.tell(true);
 }
 
-void system::unplug(std::string_view port) {
+void system::unplug_ports(std::string_view port, bool announce) {
     std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
@@ -221,6 +238,7 @@ void system::unplug(std::string_view port) {
             ++p.epoch;
         }
     }
+    if (!announce) return;
     for (const auto& n : news)
         n.tell(false);
 }

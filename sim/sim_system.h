@@ -40,8 +40,11 @@ public:
 
     // Host directives. A name that no rig port has throws std::invalid_argument; a name that several
     // entries share acts on each of them.
-    void plug(std::string_view port);    // the port appears; observers with callbacks are told
-    void unplug(std::string_view port);  // the port disappears; open handles on it go dead
+    void plug(std::string_view port);   // the port appears; observers with callbacks are told
+    void unplug(std::string_view port); // the port disappears; open handles on it go dead
+    // The same, with no observer told: a backend that missed the notification.
+    void plug_unannounced(std::string_view port);
+    void unplug_unannounced(std::string_view port);
     void silence(std::string_view port); // the device stops answering; the port stays
     void revive(std::string_view port);
     void reboot(std::string_view port); // the device restarts and sends its boot announcement
@@ -71,6 +74,9 @@ public:
     struct impl;
 
 private:
+    void plug_ports(std::string_view port, bool announce);
+    void unplug_ports(std::string_view port, bool announce);
+
     std::shared_ptr<impl> m_impl;
 };
 

@@ -103,7 +103,7 @@ TEST_P(pairing, pairs_an_output_only_with_an_input_of_exactly_its_name) {
     support::rig_fixture f{c.rig, "@poll 0"};
     f.send("bang");
     EXPECT_THAT(f.posts(), ElementsAreArray(c.posts));
-    EXPECT_EQ(f.obj().m_devices.size(), c.devices);
+    EXPECT_EQ(f.record_count(), c.devices);
     EXPECT_EQ(f.sim().open_handles(), c.open_handles);
 }
 
@@ -189,8 +189,8 @@ TEST(auto_connect, probe_ports_off_opens_name_matches_only_and_keeps_them_hosted
         R"({"ports":[{"name":"PlayAUDIO12 Port 1"},{"name":"Pellan","model":"PlayAUDIO12"}]})",
         "@poll 0 @probe_ports 0"};
     f.send("bang");
-    ASSERT_EQ(f.obj().m_devices.size(), 1u);
-    EXPECT_TRUE(f.obj().m_devices[0]->hosted);
+    ASSERT_EQ(f.record_count(), 1u);
+    EXPECT_TRUE(f.record(0).hosted);
     EXPECT_THAT(f.posts(),
                 ElementsAre("auto-connect: [0] out \"Pellan\" <-> in \"Pellan\" — identity request "
                             "sent (hosted port: liveness heartbeat on)"));
@@ -201,8 +201,8 @@ TEST(auto_connect, a_port_that_fails_to_open_is_skipped) {
     f.sim().fail_open("Pellan 1", "port busy");
     f.send("bang");
     EXPECT_THAT(f.errors(), ElementsAre("open_device failed: port busy"));
-    ASSERT_EQ(f.obj().m_devices.size(), 1u);
-    EXPECT_EQ(f.obj().m_devices[0]->name, "Pellan 2");
+    ASSERT_EQ(f.record_count(), 1u);
+    EXPECT_EQ(f.record(0).name, "Pellan 2");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("auto 0 \"Pellan 2\"", "pellan 1", "norva_count 0",
                                                "zumi_count 0", "varnel_duo_count 0", "pellan_count 1"));
 }
@@ -225,7 +225,7 @@ TEST(auto_connect, a_second_bang_reopens_everything_and_reports_again) {
     f.clear();
     f.send("bang");
     EXPECT_EQ(f.obj().m_generation, generation + 1);
-    EXPECT_EQ(f.obj().m_devices.size(), 2u);
+    EXPECT_EQ(f.record_count(), 2u);
     EXPECT_EQ(f.sim().open_handles(), 4);
     EXPECT_THAT(f.outlet_lines(1),
                 ElementsAre("auto 0 \"Pellan 1\"", "auto 1 \"Pellan 2\"", "pellan 1", "norva_count 0",

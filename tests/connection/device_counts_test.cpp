@@ -39,7 +39,7 @@ TEST(device_counts, are_sent_only_on_change_unless_asked) {
                 ElementsAre("norva_count 0", "zumi_count 0", "varnel_duo_count 0", "pellan_count 5"));
 
     f.clear();
-    f.obj().m_devices[4]->code = "KZ";
+    f.record(4).code = "KZ";
     f.obj().update_counts(false);
     EXPECT_THAT(f.outlet_lines(1),
                 ElementsAre("norva_count 0", "zumi_count 1", "varnel_duo_count 0", "pellan_count 5"));

@@ -138,7 +138,7 @@ TEST_P(silenced_on_a_busy_queue, is_demoted_within_the_usual_time_plus_its_waits
     int t = 0;
     for (; t < 60000; t += static_cast<int>(tick_ms))
         step(t);
-    ASSERT_EQ(f.obj().m_devices[silent]->code, "KF");
+    ASSERT_EQ(f.record(silent).code, "KF");
 
     // Silenced between two ticks; from then on, note when each request to it first waits in the
     // queue (ticks are the only moments a heartbeat queues one).

@@ -65,9 +65,9 @@ TEST(poll_timer, a_second_bang_leaves_the_running_timer_alone) {
 TEST(poll_timer, bang_with_poll_0_connects_and_starts_no_timer) {
     support::rig_fixture f{one_controller, "@poll 0"};
     f.send("bang");
-    EXPECT_EQ(f.obj().m_devices.size(), 1u);
-    EXPECT_FALSE(f.obj().m_polling);
-    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_poll_timer));
+    EXPECT_EQ(f.record_count(), 1u);
+    EXPECT_FALSE(f.polling());
+    EXPECT_FALSE(f.poll_tick_pending());
     f.advance(60000);
     EXPECT_THAT(identity_requests_at(f, "Pellan 2"), ElementsAre(0));
 }
@@ -77,14 +77,14 @@ TEST(poll_timer, poll_0_stops_it_at_the_next_tick_until_the_next_bang) {
     f.send("bang");
     f.advance(1500);
     f.send("poll 0");
-    EXPECT_TRUE(f.obj().m_polling);
+    EXPECT_TRUE(f.polling());
     f.advance(1000);
-    EXPECT_FALSE(f.obj().m_polling);
-    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_poll_timer));
+    EXPECT_FALSE(f.polling());
+    EXPECT_FALSE(f.poll_tick_pending());
 
     f.send("poll 1000");
     f.advance(10000);
-    EXPECT_FALSE(f.obj().m_polling);
+    EXPECT_FALSE(f.polling());
     EXPECT_THAT(identity_requests_at(f, "Pellan 2"), ElementsAre(0));
 
     f.send("bang"); // at 12500
@@ -139,13 +139,15 @@ struct sweep_case {
 
 class sweep : public testing::TestWithParam<sweep_case> {};
 
-// A stale recorded snapshot stands for a change that no notification reported.
+// A port that comes with no notification: only a sweep finds it.
 TEST_P(sweep, compares_the_port_lists_every_sweep_ticks_ticks) {
     const sweep_case& c = GetParam();
-    support::rig_fixture f{one_controller, c.box_args};
+    support::rig_fixture f{R"({"ports":[{"name":"Pellan 2","device":{"kind":"controller"}},
+                                        {"name":"Synth","plugged":false}]})",
+                           c.box_args};
     f.send("bang");
     f.clear();
-    f.obj().m_port_snapshot = "stale";
+    f.sim().plug_unannounced("Synth");
     f.advance(100000);
     const auto times = reconnections(f);
     if (c.first_comparison) {
@@ -179,8 +181,8 @@ TEST(sweep, an_enumeration_failure_is_reported_and_the_timer_goes_on) {
     f.advance(500);
     EXPECT_THAT(f.errors(),
                 ElementsAre("poll enum failed: enumeration down", "auto_connect failed: enumeration down"));
-    EXPECT_TRUE(f.obj().m_polling);
-    EXPECT_TRUE(c74::min::hosting::pending(f.obj().m_poll_timer));
+    EXPECT_TRUE(f.polling());
+    EXPECT_TRUE(f.poll_tick_pending());
 }
 
 TEST(heartbeat, probes_an_unidentified_direct_pellan_every_fifth_tick) {
@@ -202,7 +204,7 @@ TEST_P(identified_direct_device, gets_the_heartbeat_only_with_probe_direct) {
     support::rig_fixture f{direct_display_and_controller, c.box_args};
     f.send("bang");
     f.advance(11000);
-    ASSERT_EQ(f.obj().m_devices[0]->code, "KF");
+    ASSERT_EQ(f.record(0).code, "KF");
     EXPECT_THAT(identity_requests_at(f, "Floor Norva"), ElementsAreArray(c.requests));
 }
 
@@ -214,7 +216,7 @@ TEST(heartbeat, demotes_a_silent_hosted_display_at_the_third_heartbeat_and_takes
     support::rig_fixture f{hosted_display};
     f.send("bang");
     f.advance(1000);
-    ASSERT_EQ(f.obj().m_devices[0]->code, "KF");
+    ASSERT_EQ(f.record(0).code, "KF");
     EXPECT_THAT(f.outlet_lines(1), Contains("norva_count 1"));
     f.clear();
 
@@ -226,7 +228,7 @@ TEST(heartbeat, demotes_a_silent_hosted_display_at_the_third_heartbeat_and_takes
                             "unplugged behind a PA12 host port?)"));
     EXPECT_THAT(status_at(f, 15000),
                 ElementsAre("norva_count 0", "zumi_count 0", "varnel_duo_count 0", "pellan_count 1"));
-    const auto& d = *f.obj().m_devices[0];
+    const auto& d = f.record(0);
     EXPECT_EQ(d.code, "");
     EXPECT_EQ(d.fw_major, -1);
     EXPECT_EQ(d.fw_minor, -1);
@@ -240,7 +242,7 @@ TEST(heartbeat, demotes_a_silent_hosted_display_at_the_third_heartbeat_and_takes
     f.sim().revive("Floor Norva");
     f.advance(5100);
     EXPECT_THAT(identity_requests_at(f, "Floor Norva"), ElementsAre(5000, 10000, 20000));
-    EXPECT_EQ(f.obj().m_devices[0]->code, "KF");
+    EXPECT_EQ(f.record(0).code, "KF");
     EXPECT_THAT(f.posts(), Contains("identity: [0] \"Floor Norva\" -> KF fw 2.0.1 b7 (v2)"));
     EXPECT_THAT(f.outlet_lines(1), Contains("norva_count 1"));
 }

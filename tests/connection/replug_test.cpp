@@ -46,8 +46,8 @@ void expect_titles_back(const support::rig_fixture& f, const std::string& cur) {
     EXPECT_EQ(shown.cur_title, cur);
     EXPECT_EQ(shown.next_title, "FINALE");
     EXPECT_TRUE(shown.connected);
-    ASSERT_EQ(f.obj().m_devices.size(), 1u);
-    EXPECT_EQ(f.obj().m_devices[0]->code, "KF");
+    ASSERT_EQ(f.record_count(), 1u);
+    EXPECT_EQ(f.record(0).code, "KF");
 }
 
 class replug : public testing::TestWithParam<double> {};
@@ -82,10 +82,8 @@ TEST(replug, a_send_failing_on_handles_that_worked_reconnects_at_the_next_tick) 
     show_titles(f);
     f.clear();
 
-    f.sim().unplug("Floor Norva");
-    f.sim().plug("Floor Norva");
-    f.obj().m_replug.take_removed();
-    f.obj().m_ports_dirty = false;
+    f.sim().unplug_unannounced("Floor Norva");
+    f.sim().plug_unannounced("Floor Norva");
     f.advance(1000 - std::fmod(f.now(), 1000) + 1); // past a tick: nothing told it
     EXPECT_THAT(reconnections(f), IsEmpty());
 

@@ -76,7 +76,7 @@ TEST(Handshake, TwoBurstsAt200And1500MsAfterTheReply) {
         for (const auto& frame : burst())
             expected.push_back(frame);
     EXPECT_THAT(f.received_bytes("Floor Norva"), ElementsAreArray(expected));
-    EXPECT_EQ(f.obj().m_devices[0]->connect_bursts, 0);
+    EXPECT_EQ(f.record(0).connect_bursts, 0);
     EXPECT_TRUE(f.obj().m_connect_pending.empty());
     EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_connect_timer));
 }
@@ -129,7 +129,7 @@ TEST(Handshake, AZumiGetsNoBurst) {
     support::rig_fixture f{rig};
     ASSERT_EQ(identify(f, "zumi"), 0);
     f.advance(3000);
-    ASSERT_EQ(f.obj().m_devices[0]->code, "KZ");
+    ASSERT_EQ(f.record(0).code, "KZ");
     EXPECT_THAT(connected_lines(f), IsEmpty());
     EXPECT_THAT(f.received_bytes("zumi"), ElementsAre(identity_request));
 }
@@ -192,13 +192,13 @@ TEST(Handshake, ADeviceDemotedBetweenTheBurstsUsesUpItsSecondSilently) {
     identify(f, "Floor Norva");
     f.advance(500);
     ASSERT_EQ(connected_lines(f).size(), 1u);
-    f.obj().m_devices[0]->code.clear();
+    f.record(0).code.clear();
     f.clear();
 
     f.advance(3000);
     EXPECT_THAT(connected_lines(f), IsEmpty());
     EXPECT_THAT(f.received_bytes("Floor Norva"), IsEmpty());
-    EXPECT_EQ(f.obj().m_devices[0]->connect_bursts, 0);
+    EXPECT_EQ(f.record(0).connect_bursts, 0);
     EXPECT_TRUE(f.obj().m_connect_pending.empty());
 }
 

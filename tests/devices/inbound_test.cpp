@@ -31,13 +31,13 @@ TEST(Inbound, SysExGoesOutOfTheFirstOutletAndToTheParser) {
     // An Identity Request echoed back is SysEx too, but changes no record.
     port_sends(f, "Floor Norva", {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
     EXPECT_THAT(f.outlet_lines(0), ElementsAre("240 126 127 6 1 247"));
-    EXPECT_EQ(f.obj().m_devices[1]->code, "");
+    EXPECT_EQ(f.record(1).code, "");
 
     port_sends(f, "Floor Norva", devices_test::reply());
     EXPECT_THAT(f.outlet_lines(0),
                 ElementsAre("240 126 127 6 1 247", "240 126 16 6 2 0 90 30 75 70 0 0 2 0 1 7 1 247"));
-    EXPECT_EQ(f.obj().m_devices[1]->code, "KF");
-    EXPECT_EQ(f.obj().m_devices[0]->code, "");
+    EXPECT_EQ(f.record(1).code, "KF");
+    EXPECT_EQ(f.record(0).code, "");
     EXPECT_THAT(f.outlet_lines(2), IsEmpty());
 }
 

@@ -139,8 +139,7 @@ TEST(DisplayCommands, WithoutDisplaysTitlesAreStillKeptAndLoopTextStillSuppresse
     EXPECT_EQ(f.obj().m_cur_title, "B");
     EXPECT_EQ(f.obj().m_next_title, "C");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("suppress_list_playback 500"));
-    EXPECT_TRUE(f.obj().m_outq.empty());
-    EXPECT_FALSE(f.obj().m_send_armed);
+    EXPECT_TRUE(f.output_idle());
 }
 
 TEST(DisplayCommands, OnlyFloorNorvasGetDisplayCommandsWhileSysexReachesEveryRecord) {
@@ -181,7 +180,7 @@ TEST(DisplayCommands, TransportGoesAtOnceAheadOfQueuedFrames) {
     f.send("next b");
     f.send("transport_playing 1");
     EXPECT_THAT(frames_at(f, "D0"), ElementsAre("FA"));
-    EXPECT_EQ(f.obj().m_outq.size(), 2u);
+    EXPECT_EQ(f.queued(), 2u);
     f.advance(1000);
     EXPECT_THAT(frames_at(f, "D0"), ElementsAre("FA", "F0 62 20 41 F7", "F0 63 20 42 F7"));
 }

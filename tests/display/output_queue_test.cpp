@@ -77,8 +77,7 @@ TEST(OutputQueue, ABurstGoesOutWithTheGapOfEachMessage) {
     f.send("lsr");
     f.advance(1000);
     EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, 13, 27, 47));
-    EXPECT_TRUE(f.obj().m_outq.empty());
-    EXPECT_FALSE(f.obj().m_send_armed);
+    EXPECT_TRUE(f.output_idle());
 }
 
 std::vector<std::string> queued(const norva& n) {
@@ -117,8 +116,7 @@ TEST(OutputQueue, InvalidIndexAndEmptyMessagesAreIgnored) {
     f.obj().queue_to(1, identity_request, 'b');
     f.obj().queue_to(0, {}, display::never_coalesced);
     f.send("sysex");
-    EXPECT_TRUE(f.obj().m_outq.empty());
-    EXPECT_FALSE(f.obj().m_send_armed);
+    EXPECT_TRUE(f.output_idle());
     f.advance(1000);
     EXPECT_TRUE(f.received("D0").empty());
 }
@@ -136,8 +134,7 @@ TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap
     // One line for the failing device, not one per message.
     EXPECT_THAT(f.errors(), ElementsAre("send failed: port gone"));
     EXPECT_THAT(times_at(f, "D1", t0), ElementsAre(22));
-    EXPECT_TRUE(f.obj().m_outq.empty());
-    EXPECT_FALSE(f.obj().m_send_armed);
+    EXPECT_TRUE(f.output_idle());
 
     // Once a send goes through again, the next failure is news.
     f.sim().fail_send("D0", "");

@@ -32,7 +32,7 @@ inline int add_record(support::rig_fixture& f, const record_setup& setup) {
         d->fw_minor = setup.fw_minor;
         d->fw_patch = setup.fw_patch;
         f.obj().m_devices.push_back(std::move(d));
-        return static_cast<int>(f.obj().m_devices.size()) - 1;
+        return static_cast<int>(f.record_count()) - 1;
     }
     throw std::invalid_argument{"no output port " + setup.port};
 }

@@ -1,1 +1,1 @@
-norva_add_test(integration_tests ${CMAKE_CURRENT_LIST_DIR}/lifecycle_tests.cpp)
+norva_add_test(integration_tests ${CMAKE_CURRENT_LIST_DIR}/lifecycle_test.cpp)

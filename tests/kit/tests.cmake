@@ -1,3 +1,3 @@
 norva_add_test(kit_tests
-  ${CMAKE_CURRENT_LIST_DIR}/kit_tests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/message_line_tests.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_line_test.cpp)

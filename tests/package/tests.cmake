@@ -2,9 +2,9 @@
 find_package(pugixml 1.11 REQUIRED CONFIG)
 
 norva_add_test(package_tests
-  ${CMAKE_CURRENT_LIST_DIR}/maxref_tests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_patch_tests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/package_folder_tests.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/maxref_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_patch_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/package_folder_test.cpp)
 target_link_libraries(package_tests PRIVATE pugixml::pugixml nlohmann_json::nlohmann_json)
 target_compile_definitions(package_tests PRIVATE
   NORVA_PACKAGE_DIR="${NORVA_PACKAGE_DIR}"

@@ -108,4 +108,36 @@ void rig_fixture::clear() {
     m_received.clear();
 }
 
+std::size_t rig_fixture::record_count() const {
+    return obj().m_devices.size();
+}
+
+norva::vdev& rig_fixture::record(std::size_t index) const {
+    return *obj().m_devices.at(index);
+}
+
+norva::vdev& rig_fixture::add_record() const {
+    return *obj().m_devices.emplace_back(std::make_unique<norva::vdev>());
+}
+
+bool rig_fixture::output_idle() const {
+    return obj().m_outq.empty() && !obj().m_send_armed;
+}
+
+std::size_t rig_fixture::queued() const {
+    return obj().m_outq.size();
+}
+
+bool rig_fixture::polling() const {
+    return obj().m_polling;
+}
+
+bool rig_fixture::poll_tick_pending() const {
+    return c74::min::hosting::pending(obj().m_poll_timer);
+}
+
+std::vector<std::string> rig_fixture::remembered_titles() const {
+    return {obj().m_prev_title, obj().m_cur_title, obj().m_next_title};
+}
+
 } // namespace support

@@ -71,6 +71,22 @@ public:
     // Forget every recorded outlet send, console line and port message.
     void clear();
 
+    // What no message, outlet, console line or port shows: the one place tests read the object's
+    // state, so that a change of that state is one edit here.
+    // The device list: records by index, as the object numbers them.
+    std::size_t record_count() const;
+    norva::vdev& record(std::size_t index) const;
+    // Appends an empty record, as a test that builds its own rig state needs.
+    norva::vdev& add_record() const;
+    // Nothing waiting in the output queue and no send-timer run armed.
+    bool output_idle() const;
+    std::size_t queued() const;
+    // The plug-and-play state: polling on, and a poll tick scheduled.
+    bool polling() const;
+    bool poll_tick_pending() const;
+    // The titles the handshake will send: previous, current, next.
+    std::vector<std::string> remembered_titles() const;
+
 private:
     void start(const std::string& box_args);
 

@@ -37,7 +37,7 @@ public:
     //     locked(MIN_FUNCTION { ... })
     // and then runs under the object's work lock, never once the object has gone, and with what it
     // throws posted as an error line. New handlers, setters, timers and queues do the same;
-    // tests/object/work_lock_tests.cpp fails for one that does not. The MIDI library's callbacks
+    // tests/korvane.norva/work_lock_test.cpp fails for one that does not. The MIDI library's callbacks
     // never take the lock: they touch only m_inbox (lock-free on their side) and m_ports_dirty.
     // cout, cwarn and cerr are the object's own streams, which make a '%' safe in Max's console.
     host::console cout{object<norva>::cout};

@@ -242,7 +242,7 @@ TEST(AuxReceive, ASysExReplyRightAfterAReconnectionIsStillAuxTraffic) {
     EXPECT_THAT(f.outlet_lines(1), Contains("aux_rx " + as_ints));
     EXPECT_THAT(f.outlet_lines(0), Not(Contains(as_ints)));
     EXPECT_THAT(f.outlet_lines(1), Not(Contains(testing::StartsWith("identity"))));
-    EXPECT_EQ(f.obj().m_devices.size(), 1u);
+    EXPECT_EQ(f.record_count(), 1u);
     EXPECT_EQ(f.obj().m_aux_name, "Aux Synth");
 }
 

@@ -82,7 +82,7 @@ TEST(work_lock, what_a_tick_or_a_queue_run_throws_becomes_an_error_line) {
     rt.on_console([&](const c74::min::object_base&, c74::min::line_kind kind, const std::string& text) {
         if (kind == c74::min::line_kind::error) errors.push_back(text);
     });
-    c74::min::wrap_as_max_external<thrower>("thrower", "tests/object/thrower.cpp", nullptr);
+    c74::min::wrap_as_max_external<thrower>("thrower", "tests/korvane.norva/thrower.cpp", nullptr);
     auto box = rt.create_box("thrower");
     box->send("go");
     EXPECT_NO_THROW(rt.advance(20));

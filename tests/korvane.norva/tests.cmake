@@ -1,7 +1,8 @@
 norva_add_test(object_tests
-  ${CMAKE_CURRENT_LIST_DIR}/surface_tests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_tests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/work_lock_tests.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/surface_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/work_lock_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diagnostics_test.cpp)
 
 # The object's files use only names the real Min-API has: the kit's host side is not on their
 # include path, and they include nothing from platform/ by a path of their own either.

@@ -147,8 +147,8 @@ TEST(settings, a_symbol_box_argument_is_reported_at_creation_and_the_default_sta
 TEST(settings, changing_poll_starts_and_stops_no_timer) {
     support::rig_fixture f;
     f.send("poll 500");
-    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_poll_timer));
-    EXPECT_FALSE(f.obj().m_polling);
+    EXPECT_FALSE(f.poll_tick_pending());
+    EXPECT_FALSE(f.polling());
     EXPECT_THAT(f.console(), IsEmpty());
 }
 

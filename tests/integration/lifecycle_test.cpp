@@ -119,7 +119,7 @@ TEST(lifecycle, titles_set_before_a_display_arrives_survive_plugging_unplugging_
     // Pulled out and plugged back in mid-set: the titles come back with the handshake.
     f.sim().unplug("Stage Norva");
     f.advance(1500);
-    EXPECT_EQ(f.obj().m_devices.size(), 1u);
+    EXPECT_EQ(f.record_count(), 1u);
     f.sim().plug("Stage Norva");
     f.advance(3000);
     expect_titles(f, "Stage Norva", "OPENING NIGHT", "東京 TOKYO", "ENCORE");

@@ -1,8 +1,8 @@
 # norva-host: its pure parts as unit tests, and whole runs of the built program.
 norva_add_test(host_tests
-  host/options_test.cpp
-  host/script_line_test.cpp
-  host/output_test.cpp)
+  norva-host/options_test.cpp
+  norva-host/script_line_test.cpp
+  norva-host/output_test.cpp)
 target_link_libraries(host_tests PRIVATE norva_host_core)
 
 set(host_dir ${CMAKE_CURRENT_LIST_DIR})

@@ -1,4 +1,0 @@
-norva_add_test(auxdiag_tests
-  ${CMAKE_CURRENT_LIST_DIR}/port_choice_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/aux_port_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/diagnostics_test.cpp)
