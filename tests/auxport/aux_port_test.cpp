@@ -52,7 +52,7 @@ TEST(AuxOpen, SubstringOfTwoAtomsReportsTheOutputsName) {
     rig_fixture f{usb_rig};
     f.send("aux_open USB MIDI");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open \"USB MIDI A\""));
-    EXPECT_EQ(f.obj().m_aux_name, "USB MIDI A");
+    EXPECT_EQ(f.aux_port_name(), "USB MIDI A");
     EXPECT_EQ(f.sim().open_handles(), 2);
 
     f.sim().send_from_port("USB MIDI In A", {0x90, 0x3C, 0x64});
@@ -101,7 +101,7 @@ TEST(AuxOpen, WithoutArgumentsDoesNothing) {
     f.clear();
     f.send("aux_open");
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
-    EXPECT_EQ(f.obj().m_aux_name, "Other");
+    EXPECT_EQ(f.aux_port_name(), "Other");
 }
 
 TEST(AuxOpen, AnEmptyNameOpensNothing) {
@@ -111,7 +111,7 @@ TEST(AuxOpen, AnEmptyNameOpensNothing) {
     f.send(R"(aux_open "")");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_closed Other", "aux_open_failed \"\""));
     EXPECT_EQ(f.sim().open_handles(), 0);
-    EXPECT_EQ(f.obj().m_aux_name, "");
+    EXPECT_EQ(f.aux_port_name(), "");
 }
 
 // Aux In is the input, Aux Out the output, so the output is open when the input fails.
@@ -129,8 +129,7 @@ TEST(AuxOpen, AFailedOpenLeavesNothingOpen) {
         EXPECT_THAT(f.errors(), ElementsAre("aux_open failed: device busy")) << c.port;
         EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open_failed Aux")) << c.port;
         EXPECT_EQ(f.sim().open_handles(), 0) << c.port;
-        EXPECT_FALSE(f.obj().m_aux_out) << c.port;
-        EXPECT_FALSE(f.obj().m_aux_in) << c.port;
+        EXPECT_FALSE(f.aux_port_open()) << c.port;
 
         // The patch was told the open failed: nothing goes out, and nothing is left to close.
         f.clear();
@@ -205,7 +204,7 @@ TEST(AuxClose, ReportsTheNameOnceAndClosesBothSides) {
     f.send("aux_close");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open \"USB MIDI A\"", "aux_closed \"USB MIDI A\""));
     EXPECT_EQ(f.sim().open_handles(), 0);
-    EXPECT_TRUE(f.obj().m_aux_name.empty());
+    EXPECT_TRUE(f.aux_port_name().empty());
 
     f.sim().send_from_port("USB MIDI In A", {0xF0, 0xF7});
     f.advance(10);
@@ -243,7 +242,7 @@ TEST(AuxReceive, ASysExReplyRightAfterAReconnectionIsStillAuxTraffic) {
     EXPECT_THAT(f.outlet_lines(0), Not(Contains(as_ints)));
     EXPECT_THAT(f.outlet_lines(1), Not(Contains(testing::StartsWith("identity"))));
     EXPECT_EQ(f.record_count(), 1u);
-    EXPECT_EQ(f.obj().m_aux_name, "Aux Synth");
+    EXPECT_EQ(f.aux_port_name(), "Aux Synth");
 }
 
 } // namespace

@@ -54,13 +54,12 @@ TEST(auto_connect, announces_every_device_in_output_order) {
                             "zumi_count 0", "varnel_duo_count 0", "pellan_count 4"));
     EXPECT_THAT(f.errors(), IsEmpty());
 
-    const auto& devices = f.obj().m_devices;
-    ASSERT_EQ(devices.size(), 4u);
+    ASSERT_EQ(f.record_count(), 4u);
     const std::vector<std::string> names{"Floor Norva", "PlayAUDIO12 Port 1", "Pellan 2", "PlayAUDIO1U"};
     const std::vector<bool> hosted{false, true, true, true};
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        EXPECT_EQ(devices[i]->name, names[i]);
-        EXPECT_EQ(devices[i]->hosted, hosted[i]) << names[i];
+    for (std::size_t i = 0; i < f.record_count(); ++i) {
+        EXPECT_EQ(f.record(i).name, names[i]);
+        EXPECT_EQ(f.record(i).hosted, hosted[i]) << names[i];
     }
 
     f.advance(100);
@@ -221,10 +220,10 @@ TEST(auto_connect, a_second_bang_reopens_everything_and_reports_again) {
     support::rig_fixture f{R"({"ports":[{"name":"Pellan 1"},{"name":"Pellan 2"}]})", "@poll 0"};
     f.send("bang");
     f.advance(100);
-    const std::uint32_t generation = f.obj().m_generation;
+    const std::uint32_t generation = f.generation();
     f.clear();
     f.send("bang");
-    EXPECT_EQ(f.obj().m_generation, generation + 1);
+    EXPECT_EQ(f.generation(), generation + 1);
     EXPECT_EQ(f.record_count(), 2u);
     EXPECT_EQ(f.sim().open_handles(), 4);
     EXPECT_THAT(f.outlet_lines(1),

@@ -17,11 +17,10 @@ TEST(device_counts, count_each_model_and_every_record) {
     support::rig_fixture f{five_ports, "@poll 0"};
     f.send("bang");
     f.clear();
-    auto& devices = f.obj().m_devices;
-    devices[0]->code = "KF";
-    devices[1]->code = "KZ";
-    devices[2]->code = "KV";
-    devices[3]->code = "KF";
+    f.record(0).code = "KF";
+    f.record(1).code = "KZ";
+    f.record(2).code = "KV";
+    f.record(3).code = "KF";
     f.obj().update_counts(false);
     EXPECT_THAT(f.outlet_lines(1),
                 ElementsAre("norva_count 2", "zumi_count 1", "varnel_duo_count 1", "pellan_count 5"));

@@ -98,9 +98,9 @@ TEST_P(busy_queue, answering_displays_are_never_counted_silent_over_ten_minutes)
     ASSERT_THAT(run.connect_bursts, SizeIs(displays));
     for (const auto& [device, bursts] : run.connect_bursts)
         EXPECT_EQ(bursts, 2) << "display " << device;
-    for (const auto& d : f.obj().m_devices) {
-        EXPECT_EQ(d->code, "KF") << d->name;
-        EXPECT_EQ(d->missed_probes, 0) << d->name;
+    for (std::size_t i = 0; i < f.record_count(); ++i) {
+        EXPECT_EQ(f.record(i).code, "KF") << f.record(i).name;
+        EXPECT_EQ(f.record(i).missed_probes, 0) << f.record(i).name;
     }
     // The heartbeat still reaches every display through the queue: a gap between two requests is
     // the queue's wait, a whole heartbeat and the rounding to the next one, never more.
@@ -149,7 +149,7 @@ TEST_P(silenced_on_a_busy_queue, is_demoted_within_the_usual_time_plus_its_waits
     t += static_cast<int>(tick_ms);
     std::vector<double> seen_waiting;
     const auto request_waiting = [&] {
-        for (const auto& m : f.obj().m_outq)
+        for (const auto& m : f.queued_messages())
             if (m.device == silent && m.bytes == identity_request) return true;
         return false;
     };

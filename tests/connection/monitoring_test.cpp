@@ -120,7 +120,7 @@ TEST(hot_plug, a_port_that_leaves_and_returns_between_ticks_changes_nothing) {
         {"name":"Synth"}]})"};
     f.send("bang");
     f.advance(1600); // after the second connect burst
-    EXPECT_EQ(f.obj().m_sweep_count, 1);
+    EXPECT_EQ(f.sweep_count(), 1);
     f.clear();
 
     f.sim().unplug("Synth");
@@ -129,7 +129,7 @@ TEST(hot_plug, a_port_that_leaves_and_returns_between_ticks_changes_nothing) {
     f.advance(200); // the tick at 2000 compares and finds the same names
     EXPECT_THAT(reconnections(f), IsEmpty());
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
-    EXPECT_EQ(f.obj().m_sweep_count, 0);
+    EXPECT_EQ(f.sweep_count(), 0);
 }
 
 struct sweep_case {

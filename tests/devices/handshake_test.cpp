@@ -77,8 +77,7 @@ TEST(Handshake, TwoBurstsAt200And1500MsAfterTheReply) {
             expected.push_back(frame);
     EXPECT_THAT(f.received_bytes("Floor Norva"), ElementsAreArray(expected));
     EXPECT_EQ(f.record(0).connect_bursts, 0);
-    EXPECT_TRUE(f.obj().m_connect_pending.empty());
-    EXPECT_FALSE(c74::min::hosting::pending(f.obj().m_connect_timer));
+    EXPECT_TRUE(f.connect_bursts_idle());
 }
 
 TEST(Handshake, TwoDisplaysAnsweringWithin200MsShareTheirBursts) {
@@ -150,7 +149,7 @@ TEST(Handshake, ConnectSendsOneBurstToEveryDisplayAtOnce) {
                 ElementsAre(R"(connected 0 "Floor Norva")", R"(connected 2 "Stage Norva")"));
     for (const auto& e : f.outlet(1))
         EXPECT_EQ(e.at, f.now());
-    EXPECT_TRUE(f.obj().m_connect_pending.empty());
+    EXPECT_TRUE(f.connect_bursts_idle());
     f.advance(1000);
     EXPECT_THAT(f.received_bytes("Floor Norva"), ElementsAreArray(burst()));
     EXPECT_THAT(f.received_bytes("Stage Norva"), ElementsAreArray(burst()));
@@ -199,7 +198,7 @@ TEST(Handshake, ADeviceDemotedBetweenTheBurstsUsesUpItsSecondSilently) {
     EXPECT_THAT(connected_lines(f), IsEmpty());
     EXPECT_THAT(f.received_bytes("Floor Norva"), IsEmpty());
     EXPECT_EQ(f.record(0).connect_bursts, 0);
-    EXPECT_TRUE(f.obj().m_connect_pending.empty());
+    EXPECT_TRUE(f.connect_bursts_idle());
 }
 
 } // namespace

@@ -93,11 +93,11 @@ TEST(DisplayCommands, TitlesAreRememberedUpperCasedInAsciiOnly) {
     f.send("prev été 2 go!");
     f.send("cur hello world");
     f.send("sendNorvaMessage c next one");
-    EXPECT_EQ(f.obj().m_prev_title, "éTé 2 GO!");
-    EXPECT_EQ(f.obj().m_cur_title, "HELLO WORLD");
-    EXPECT_EQ(f.obj().m_next_title, "NEXT ONE");
+    EXPECT_EQ(f.remembered_titles()[0], "éTé 2 GO!");
+    EXPECT_EQ(f.remembered_titles()[1], "HELLO WORLD");
+    EXPECT_EQ(f.remembered_titles()[2], "NEXT ONE");
     f.send("cur");
-    EXPECT_EQ(f.obj().m_cur_title, "");
+    EXPECT_EQ(f.remembered_titles()[1], "");
 }
 
 TEST(DisplayCommands, ThreeQuickTitlesLeaveOneFramePerDisplay) {
@@ -110,7 +110,7 @@ TEST(DisplayCommands, ThreeQuickTitlesLeaveOneFramePerDisplay) {
     f.advance(1000);
     EXPECT_THAT(frames_at(f, "D0"), ElementsAre("F0 63 20 54 48 52 45 45 F7"));
     EXPECT_THAT(frames_at(f, "D1"), ElementsAre("F0 63 20 54 48 52 45 45 F7"));
-    EXPECT_EQ(f.obj().m_next_title, "THREE");
+    EXPECT_EQ(f.remembered_titles()[2], "THREE");
 }
 
 TEST(DisplayCommands, ANonAsciiTitleGoesAsV2OrAsTheUpdateNotice) {
@@ -124,7 +124,7 @@ TEST(DisplayCommands, ANonAsciiTitleGoesAsV2OrAsTheUpdateNotice) {
     for (char c : std::string{"UPDATE FIRMWARE TO 2.0.1"})
         notice += " " + hex(sim::bytes{static_cast<std::uint8_t>(c)});
     EXPECT_THAT(frames_at(f, "D1"), ElementsAre(notice + " F7"));
-    EXPECT_EQ(f.obj().m_cur_title, "CAFé");
+    EXPECT_EQ(f.remembered_titles()[1], "CAFé");
 }
 
 TEST(DisplayCommands, WithoutDisplaysTitlesAreStillKeptAndLoopTextStillSuppressesPlayback) {
@@ -135,9 +135,9 @@ TEST(DisplayCommands, WithoutDisplaysTitlesAreStillKeptAndLoopTextStillSuppresse
     f.send("sendNorvaMessage l x");
     f.send("flash");
     f.send("sysex 1 2");
-    EXPECT_EQ(f.obj().m_prev_title, "A");
-    EXPECT_EQ(f.obj().m_cur_title, "B");
-    EXPECT_EQ(f.obj().m_next_title, "C");
+    EXPECT_EQ(f.remembered_titles()[0], "A");
+    EXPECT_EQ(f.remembered_titles()[1], "B");
+    EXPECT_EQ(f.remembered_titles()[2], "C");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("suppress_list_playback 500"));
     EXPECT_TRUE(f.output_idle());
 }

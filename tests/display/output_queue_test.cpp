@@ -172,7 +172,7 @@ TEST(OutputQueue, AMessageAfterTheQueueDrainedWaitsOnlyForWhatIsLeftOfTheLastGap
         const double t0 = f.now();
         f.obj().queue_to(0, c.last, display::never_coalesced);
         f.advance(c.queued_after);
-        ASSERT_FALSE(f.obj().m_send_armed) << c.what;
+        ASSERT_TRUE(f.output_idle()) << c.what;
         f.send("cur hello");
         f.advance(1000);
         EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, c.sent_at)) << c.what;

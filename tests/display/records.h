@@ -22,16 +22,16 @@ struct record_setup {
 inline int add_record(support::rig_fixture& f, const record_setup& setup) {
     for (const auto& port : midi::observer{}.get_output_ports()) {
         if (port.port_name != setup.port) continue;
-        auto d = std::make_unique<norva::vdev>();
-        d->out = std::make_unique<midi::midi_out>();
-        d->out->open_port(port, "libremidi output");
-        d->name = setup.port;
-        d->code = setup.code;
-        d->is_v2 = setup.is_v2;
-        d->fw_major = setup.fw_major;
-        d->fw_minor = setup.fw_minor;
-        d->fw_patch = setup.fw_patch;
-        f.obj().m_devices.push_back(std::move(d));
+        auto out = std::make_unique<midi::midi_out>();
+        out->open_port(port, "libremidi output");
+        norva::vdev& d = f.add_record();
+        d.out = std::move(out);
+        d.name = setup.port;
+        d.code = setup.code;
+        d.is_v2 = setup.is_v2;
+        d.fw_major = setup.fw_major;
+        d.fw_minor = setup.fw_minor;
+        d.fw_patch = setup.fw_patch;
         return static_cast<int>(f.record_count()) - 1;
     }
     throw std::invalid_argument{"no output port " + setup.port};

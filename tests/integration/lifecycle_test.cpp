@@ -142,8 +142,8 @@ TEST(lifecycle, a_hosted_display_that_falls_silent_is_demoted_and_handshaken_aga
     f.advance(15'000);
     EXPECT_THAT(f.posts(), ::testing::Contains("liveness: [0] \"PA-12 DIN\" (KF) stopped answering — demoted "
                                                "(device unplugged behind a PA12 host port?)"));
-    EXPECT_EQ(f.obj().m_last_counts[0], 0);
-    EXPECT_EQ(f.obj().m_last_counts[3], 1);
+    EXPECT_EQ(f.last_counts()[0], 0);
+    EXPECT_EQ(f.last_counts()[3], 1);
 
     // While it is demoted, new titles are not sent to it but remembered.
     f.send("cur Second Song");
@@ -151,7 +151,7 @@ TEST(lifecycle, a_hosted_display_that_falls_silent_is_demoted_and_handshaken_aga
     f.clear();
     f.advance(7000);
     EXPECT_THAT(f.outlet_lines(1), ::testing::Contains("connected 0 \"PA-12 DIN\""));
-    EXPECT_EQ(f.obj().m_last_counts[0], 1);
+    EXPECT_EQ(f.last_counts()[0], 1);
     expect_titles(f, "PA-12 DIN", "", "SECOND SONG", "");
 }
 

@@ -49,9 +49,9 @@ std::vector<std::string> device_lines(const rig_fixture& f) {
 }
 
 norva::vdev& add_record(rig_fixture& f, const std::string& name) {
-    f.obj().m_devices.push_back(std::make_unique<norva::vdev>());
-    f.obj().m_devices.back()->name = name;
-    return *f.obj().m_devices.back();
+    norva::vdev& d = f.add_record();
+    d.name = name;
+    return d;
 }
 
 TEST(Status, ANewObjectReportsItsDefaultsAndThePorts) {
@@ -67,7 +67,7 @@ TEST(Status, ANewObjectReportsItsDefaultsAndThePorts) {
                     },
                     mixed_port_lines)));
     EXPECT_THAT(f.errors(), IsEmpty());
-    EXPECT_TRUE(f.obj().m_observer); // created by this first report, and kept
+    EXPECT_TRUE(f.has_observer()); // created by this first report, and kept
 }
 
 TEST(Status, ReportsTheSettingsAndTheAuxPortAsTheyAre) {
@@ -208,7 +208,7 @@ TEST(Ports, SendsEveryInputThenEveryOutputWithItsIndex) {
     ASSERT_EQ(first.size(), 3u); // the name is one symbol, blank included
     EXPECT_EQ(first[1].type(), c74::min::message_type::int_argument);
     EXPECT_EQ(first[2].type(), c74::min::message_type::symbol_argument);
-    EXPECT_FALSE(f.obj().m_observer); // a throwaway listing, not the persistent observer
+    EXPECT_FALSE(f.has_observer()); // a throwaway listing, not the persistent observer
     EXPECT_THAT(f.console(), IsEmpty());
 }
 

@@ -136,6 +136,38 @@ bool rig_fixture::poll_tick_pending() const {
     return c74::min::hosting::pending(obj().m_poll_timer);
 }
 
+std::int32_t rig_fixture::sweep_count() const {
+    return obj().m_sweep_count;
+}
+
+std::uint32_t rig_fixture::generation() const {
+    return obj().m_generation;
+}
+
+bool rig_fixture::has_observer() const {
+    return obj().m_observer != nullptr;
+}
+
+bool rig_fixture::connect_bursts_idle() const {
+    return obj().m_connect_pending.empty() && !c74::min::hosting::pending(obj().m_connect_timer);
+}
+
+std::array<std::int32_t, 4> rig_fixture::last_counts() const {
+    return obj().m_last_counts;
+}
+
+std::string rig_fixture::aux_port_name() const {
+    return obj().m_aux_name;
+}
+
+bool rig_fixture::aux_port_open() const {
+    return obj().m_aux_in || obj().m_aux_out;
+}
+
+std::vector<norva::outmsg> rig_fixture::queued_messages() const {
+    return {obj().m_outq.begin(), obj().m_outq.end()};
+}
+
 std::vector<std::string> rig_fixture::remembered_titles() const {
     return {obj().m_prev_title, obj().m_cur_title, obj().m_next_title};
 }

@@ -11,6 +11,7 @@
 #include "sim/sim_system.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,8 +85,20 @@ public:
     // The plug-and-play state: polling on, and a poll tick scheduled.
     bool polling() const;
     bool poll_tick_pending() const;
+    std::int32_t sweep_count() const;
+    std::uint32_t generation() const;
+    bool has_observer() const;
     // The titles the handshake will send: previous, current, next.
     std::vector<std::string> remembered_titles() const;
+    // No connect burst owed and none scheduled.
+    bool connect_bursts_idle() const;
+    // The counts last sent: Floor Norva, zumi, varnel duo, all records.
+    std::array<std::int32_t, 4> last_counts() const;
+    // The aux port's name, empty when closed, and whether either of its sides is open.
+    std::string aux_port_name() const;
+    bool aux_port_open() const;
+    // What waits in the output queue, oldest first.
+    std::vector<norva::outmsg> queued_messages() const;
 
 private:
     void start(const std::string& box_args);
