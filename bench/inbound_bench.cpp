@@ -22,7 +22,7 @@ namespace {
 constexpr int messages_per_run = 400000;
 constexpr int inputs = 8;
 
-const midi::message note_on{{0x90, 0x3C, 0x64}, 0};
+const midi::message note_on{{0x90, 0x3C, 0x64}};
 
 std::string controllers_rig() {
     std::string rig = R"({"ports":[)";

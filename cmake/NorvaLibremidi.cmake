@@ -17,7 +17,7 @@ set(NORVA_LIBREMIDI_GIT_TAG "v5.4.2" CACHE STRING "The libremidi tag NORVA_LIBRE
 
 # How to provide libremidi, for the messages.
 set(NORVA_LIBREMIDI_HOW_TO
-    "install libremidi 5.4.2 into a prefix and pass -DCMAKE_PREFIX_PATH=<prefix>, or pass -DLIBREMIDI_SOURCE_DIR=<libremidi source folder>, or (with network) -DNORVA_LIBREMIDI=ON -DNORVA_LIBREMIDI_FETCH=ON; see midi/libremidi/README.md")
+    "install libremidi 5.4.2 into a prefix and pass -DCMAKE_PREFIX_PATH=<prefix>, or pass -DLIBREMIDI_SOURCE_DIR=<libremidi source folder>, or (with network) -DNORVA_LIBREMIDI=ON -DNORVA_LIBREMIDI_FETCH=ON; see \"Building with libremidi\" in README.md")
 
 # libremidi's options for a build from source; a value already in the cache (the user's) stays.
 macro(_norva_libremidi_source_options)
@@ -25,18 +25,6 @@ macro(_norva_libremidi_source_options)
   set(LIBREMIDI_TESTS OFF CACHE BOOL "libremidi tests")
   set(LIBREMIDI_NO_BOOST ON CACHE BOOL "libremidi without Boost: message bytes in a std::vector")
   set(LIBREMIDI_NO_PIPEWIRE ON CACHE BOOL "libremidi without its PipeWire backend")
-endmacro()
-
-# libremidi's sources are compiled without our warning flags (their warnings are not ours to fix),
-# but with everything else, such as the sanitizers.
-macro(_norva_without_our_warnings)
-  get_directory_property(_norva_saved_options COMPILE_OPTIONS)
-  set(_norva_options ${_norva_saved_options})
-  list(REMOVE_ITEM _norva_options -Wall -Wextra -Werror)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_norva_options}")
-endmacro()
-macro(_norva_with_our_warnings_again)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_norva_saved_options}")
 endmacro()
 
 function(_norva_libremidi_target out)
@@ -75,9 +63,7 @@ function(norva_provide_libremidi target_var origin_var may_fetch)
                           "(it has no CMakeLists.txt)")
     endif()
     _norva_libremidi_source_options()
-    _norva_without_our_warnings()
     add_subdirectory("${LIBREMIDI_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/_deps/libremidi-build" EXCLUDE_FROM_ALL)
-    _norva_with_our_warnings_again()
     _norva_libremidi_target(found)
     if(NOT found)
       message(FATAL_ERROR "LIBREMIDI_SOURCE_DIR=${LIBREMIDI_SOURCE_DIR} made no libremidi target")
@@ -94,9 +80,7 @@ function(norva_provide_libremidi target_var origin_var may_fetch)
       GIT_TAG "${NORVA_LIBREMIDI_GIT_TAG}"
       GIT_SHALLOW TRUE)
     _norva_libremidi_source_options()
-    _norva_without_our_warnings()
     FetchContent_MakeAvailable(libremidi)
-    _norva_with_our_warnings_again()
     _norva_libremidi_target(found)
     if(NOT found)
       message(FATAL_ERROR "the downloaded libremidi ${NORVA_LIBREMIDI_GIT_TAG} made no libremidi target")
