@@ -26,4 +26,4 @@ echo "== tsan build"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$jobs"
 echo "== tsan tests (the threaded ones)"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j"$jobs" -R "Stress|real_clock"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j"$jobs" -R "Stress|stress|real_clock"

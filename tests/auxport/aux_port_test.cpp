@@ -28,7 +28,7 @@ std::vector<std::string> sent_to(const rig_fixture& f, const std::string& port) 
 const char* crossed_rig = R"({"ports":[
     {"name":"Synth Port","direction":"in"}, {"name":"My Port Out","direction":"out"}, {"name":"Port"}]})";
 
-TEST(AuxOpen, ExactNameBeatsAnEarlierSubstringOnBothSides) {
+TEST(aux_open, exact_name_beats_an_earlier_substring_on_both_sides) {
     rig_fixture f{crossed_rig};
     f.send("aux_open Port");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open Port"));
@@ -48,7 +48,7 @@ const char* usb_rig = R"({"ports":[
     {"name":"USB MIDI In A","direction":"in"}, {"name":"USB MIDI A","direction":"out"},
     {"name":"Other","direction":"both"}]})";
 
-TEST(AuxOpen, SubstringOfTwoAtomsReportsTheOutputsName) {
+TEST(aux_open, substring_of_two_atoms_reports_the_outputs_name) {
     rig_fixture f{usb_rig};
     f.send("aux_open USB MIDI");
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open \"USB MIDI A\""));
@@ -64,7 +64,7 @@ TEST(AuxOpen, SubstringOfTwoAtomsReportsTheOutputsName) {
     EXPECT_THAT(f.posts(), IsEmpty());
 }
 
-TEST(AuxOpen, SwitchingClosesAndReportsTheOldPortFirst) {
+TEST(aux_open, switching_closes_and_reports_the_old_port_first) {
     rig_fixture f{usb_rig};
     f.send("aux_open USB MIDI");
     f.send("aux_open Other");
@@ -77,7 +77,7 @@ TEST(AuxOpen, SwitchingClosesAndReportsTheOldPortFirst) {
     EXPECT_THAT(sent_to(f, "USB MIDI A"), IsEmpty());
 }
 
-TEST(AuxOpen, NoMatchClosesTheOpenPortThenFails) {
+TEST(aux_open, no_match_closes_the_open_port_then_fails) {
     rig_fixture f{usb_rig};
     f.send("aux_open Other");
     f.send("aux_open Nowhere 2");
@@ -88,14 +88,14 @@ TEST(AuxOpen, NoMatchClosesTheOpenPortThenFails) {
     EXPECT_THAT(f.posts(), IsEmpty());
 }
 
-TEST(AuxOpen, AnInputOrOutputAloneIsNoMatch) {
+TEST(aux_open, an_input_or_output_alone_is_no_match) {
     rig_fixture f{usb_rig};
     f.send("aux_open In A"); // only the input has it
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open_failed \"In A\""));
     EXPECT_EQ(f.sim().open_handles(), 0);
 }
 
-TEST(AuxOpen, WithoutArgumentsDoesNothing) {
+TEST(aux_open, without_arguments_does_nothing) {
     rig_fixture f{usb_rig};
     f.send("aux_open Other");
     f.clear();
@@ -104,7 +104,7 @@ TEST(AuxOpen, WithoutArgumentsDoesNothing) {
     EXPECT_EQ(f.aux_port_name(), "Other");
 }
 
-TEST(AuxOpen, AnEmptyNameOpensNothing) {
+TEST(aux_open, an_empty_name_opens_nothing) {
     rig_fixture f{usb_rig};
     f.send("aux_open Other");
     f.clear();
@@ -118,7 +118,7 @@ TEST(AuxOpen, AnEmptyNameOpensNothing) {
 const char* split_rig =
     R"({"ports":[{"name":"Aux In","direction":"in"}, {"name":"Aux Out","direction":"out"}]})";
 
-TEST(AuxOpen, AFailedOpenLeavesNothingOpen) {
+TEST(aux_open, a_failed_open_leaves_nothing_open) {
     struct failure_case {
         const char* port;
     };
@@ -141,7 +141,7 @@ TEST(AuxOpen, AFailedOpenLeavesNothingOpen) {
     }
 }
 
-TEST(AuxOpen, AListingFailureIsReportedAsAFailedOpen) {
+TEST(aux_open, a_listing_failure_is_reported_as_a_failed_open) {
     rig_fixture f{usb_rig};
     f.sim().fail_listing("no MIDI service");
     f.send("aux_open Other");
@@ -149,7 +149,7 @@ TEST(AuxOpen, AListingFailureIsReportedAsAFailedOpen) {
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open_failed Other"));
 }
 
-TEST(AuxSend, SendsTheByteValuesAtOnceAsOneMessage) {
+TEST(aux_send, sends_the_byte_values_at_once_as_one_message) {
     struct send_case {
         const char* line;
         std::vector<std::string> sent;
@@ -172,7 +172,7 @@ TEST(AuxSend, SendsTheByteValuesAtOnceAsOneMessage) {
     }
 }
 
-TEST(AuxSend, WithNothingOpenIsAnError) {
+TEST(aux_send, with_nothing_open_is_an_error) {
     rig_fixture f{usb_rig};
     f.send("aux_send 240 247");
     EXPECT_THAT(f.errors(), ElementsAre("aux_send: no aux port open"));
@@ -185,7 +185,7 @@ TEST(AuxSend, WithNothingOpenIsAnError) {
     EXPECT_THAT(sent_to(f, "Other"), IsEmpty());
 }
 
-TEST(AuxSend, ASendFailureIsReported) {
+TEST(aux_send, a_send_failure_is_reported) {
     rig_fixture f{usb_rig};
     f.send("aux_open Other");
     f.sim().fail_send("Other", "cable pulled");
@@ -193,7 +193,7 @@ TEST(AuxSend, ASendFailureIsReported) {
     EXPECT_THAT(f.errors(), ElementsAre("aux_send failed: cable pulled"));
 }
 
-TEST(AuxClose, ReportsTheNameOnceAndClosesBothSides) {
+TEST(aux_close, reports_the_name_once_and_closes_both_sides) {
     rig_fixture f{usb_rig};
     f.send("aux_close"); // nothing open: nothing at all
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
@@ -211,7 +211,7 @@ TEST(AuxClose, ReportsTheNameOnceAndClosesBothSides) {
     EXPECT_THAT(f.outlet_lines(1), ElementsAre("aux_open \"USB MIDI A\"", "aux_closed \"USB MIDI A\""));
 }
 
-TEST(AuxClose, ClosingTheBoxSendsNoStatus) {
+TEST(aux_close, closing_the_box_sends_no_status) {
     rig_fixture f{usb_rig};
     f.send("aux_open Other");
     f.clear();
@@ -225,7 +225,7 @@ const char* display_and_aux_rig = R"({"ports":[
     {"name":"Floor Norva","model":"Floor Norva","device":{"kind":"display","firmware":"2.0.1"}},
     {"name":"Aux Synth"}]})";
 
-TEST(AuxReceive, ASysExReplyRightAfterAReconnectionIsStillAuxTraffic) {
+TEST(aux_receive, a_sys_ex_reply_right_after_a_reconnection_is_still_aux_traffic) {
     rig_fixture f{display_and_aux_rig, "@poll 0"};
     f.send("aux_open Aux Synth");
     f.send("bang");

@@ -26,7 +26,7 @@ std::vector<midi::input_port> ports_named(const std::vector<std::string>& names)
     return ports;
 }
 
-TEST(AuxPortChoice, ExactFirstThenFirstSubstring) {
+TEST(aux_port_choice, exact_first_then_first_substring) {
     struct choice_case {
         std::vector<std::string> names;
         std::string text;
@@ -53,7 +53,7 @@ TEST(AuxPortChoice, ExactFirstThenFirstSubstring) {
     }
 }
 
-TEST(AuxPortBytes, KeepsOnlyValuesThatAreBytes) {
+TEST(aux_port_bytes, keeps_only_values_that_are_bytes) {
     struct bytes_case {
         atoms args;
         std::vector<unsigned char> bytes;

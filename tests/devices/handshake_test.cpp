@@ -60,7 +60,7 @@ std::vector<sim::bytes> burst(const std::string& version = "KIV PRO 3.0.0") {
     return {host_version, connected_frame, hex("F0 61 20 F7"), hex("F0 62 20 F7"), hex("F0 63 20 F7")};
 }
 
-TEST(Handshake, TwoBurstsAt200And1500MsAfterTheReply) {
+TEST(handshake, two_bursts_at200_and1500_ms_after_the_reply) {
     support::rig_fixture f{rig};
     ASSERT_EQ(identify(f, "Floor Norva"), 0);
     f.advance(3000);
@@ -80,7 +80,7 @@ TEST(Handshake, TwoBurstsAt200And1500MsAfterTheReply) {
     EXPECT_TRUE(f.connect_bursts_idle());
 }
 
-TEST(Handshake, TwoDisplaysAnsweringWithin200MsShareTheirBursts) {
+TEST(handshake, two_displays_answering_within200_ms_share_their_bursts) {
     support::rig_fixture f{rig};
     ASSERT_EQ(identify(f, "Floor Norva"), 0);
     ASSERT_EQ(identify(f, "Stage Norva"), 1);
@@ -98,7 +98,7 @@ TEST(Handshake, TwoDisplaysAnsweringWithin200MsShareTheirBursts) {
     EXPECT_EQ(times_of(f, 1, R"(connected 1 "Stage Norva")"), at);
 }
 
-TEST(Handshake, TitlesAndVersionAreThoseOfTheMomentInEachDisplaysFormat) {
+TEST(handshake, titles_and_version_are_those_of_the_moment_in_each_displays_format) {
     support::rig_fixture f{rig};
     auto& o = f.obj();
     o.m_prev_title = "ONE";
@@ -124,7 +124,7 @@ TEST(Handshake, TitlesAndVersionAreThoseOfTheMomentInEachDisplaysFormat) {
     }
 }
 
-TEST(Handshake, AZumiGetsNoBurst) {
+TEST(handshake, a_zumi_gets_no_burst) {
     support::rig_fixture f{rig};
     ASSERT_EQ(identify(f, "zumi"), 0);
     f.advance(3000);
@@ -133,7 +133,7 @@ TEST(Handshake, AZumiGetsNoBurst) {
     EXPECT_THAT(f.received_bytes("zumi"), ElementsAre(identity_request));
 }
 
-TEST(Handshake, ConnectSendsOneBurstToEveryDisplayAtOnce) {
+TEST(handshake, connect_sends_one_burst_to_every_display_at_once) {
     support::rig_fixture f{rig};
     f.send("connect"); // nothing open: nothing happens
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
@@ -158,7 +158,7 @@ TEST(Handshake, ConnectSendsOneBurstToEveryDisplayAtOnce) {
                 ElementsAre(R"(connected 0 "Floor Norva")", R"(connected 2 "Stage Norva")"));
 }
 
-TEST(Handshake, AReconnectionBetweenTheBurstsCancelsTheSecond) {
+TEST(handshake, a_reconnection_between_the_bursts_cancels_the_second) {
     support::rig_fixture f{rig};
     identify(f, "Floor Norva");
     f.advance(500);
@@ -172,7 +172,7 @@ TEST(Handshake, AReconnectionBetweenTheBurstsCancelsTheSecond) {
     EXPECT_THAT(f.received_bytes("Floor Norva"), IsEmpty());
 }
 
-TEST(Handshake, ANewReplyWhilePendingCountsBothBurstsFromIt) {
+TEST(handshake, a_new_reply_while_pending_counts_both_bursts_from_it) {
     support::rig_fixture f{rig};
     identify(f, "Floor Norva");
     f.advance(100);
@@ -186,7 +186,7 @@ TEST(Handshake, ANewReplyWhilePendingCountsBothBurstsFromIt) {
     EXPECT_EQ(times_of(f, 1, R"(connected 0 "Floor Norva")"), at);
 }
 
-TEST(Handshake, ADeviceDemotedBetweenTheBurstsUsesUpItsSecondSilently) {
+TEST(handshake, a_device_demoted_between_the_bursts_uses_up_its_second_silently) {
     support::rig_fixture f{rig};
     identify(f, "Floor Norva");
     f.advance(500);

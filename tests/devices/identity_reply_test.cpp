@@ -19,7 +19,7 @@ struct version_case {
     bool fork;
 };
 
-TEST(IdentityReply, FirmwareVersionDecidesV2) {
+TEST(identity_reply, firmware_version_decides_v2) {
     const version_case cases[] = {
         {1, 9, 2, false, false}, {1, 9, 3, true, false},   {1, 10, 0, true, false}, {2, 0, 0, false, true},
         {2, 0, 1, true, false},  {3, 0, 0, true, false},   {0, 9, 9, false, false}, {1, 8, 9, false, false},
@@ -38,14 +38,14 @@ TEST(IdentityReply, FirmwareVersionDecidesV2) {
     }
 }
 
-TEST(IdentityReply, AVersionWithANegativeNumberIsLegacy) {
+TEST(identity_reply, a_version_with_a_negative_number_is_legacy) {
     EXPECT_FALSE(devices::takes_v2({-1, -1, -1}));
     EXPECT_FALSE(devices::takes_v2({2, -1, 0}));
     EXPECT_FALSE(devices::takes_v2({2, 0, -1}));
     EXPECT_FALSE(devices::takes_v2({3, -1, -1}));
 }
 
-TEST(IdentityReply, ReadsEveryFieldOfAFullReply) {
+TEST(identity_reply, reads_every_field_of_a_full_reply) {
     const auto r = parse_identity_reply(reply({.model = 'Z', .build = 42, .cjk_tier = 3, .device_id = 0x21}));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->code, "KZ");
@@ -65,7 +65,7 @@ struct header_case {
     bool accepted;
 };
 
-TEST(IdentityReply, HeaderChecks) {
+TEST(identity_reply, header_checks) {
     const auto good = reply();
     const header_case cases[] = {
         {"the reply as displays send it", good, true},
@@ -101,7 +101,7 @@ struct length_case {
     int tier;
 };
 
-TEST(IdentityReply, LengthDecidesWhatIsRead) {
+TEST(identity_reply, length_decides_what_is_read) {
     // Bytes 12..16 are 2 0 1 7 5 in the full reply.
     const auto full = reply({.cjk_tier = 5});
     const length_case cases[] = {
@@ -131,7 +131,7 @@ struct code_case {
     const char* code; // empty: not accepted
 };
 
-TEST(IdentityReply, ModelCodeScan) {
+TEST(identity_reply, model_code_scan) {
     const auto good = reply();
     const code_case cases[] = {
         {"KF", reply({.model = 'F'}), "KF"},

@@ -29,7 +29,7 @@ struct opened {
     norva::vdev& d(int i) { return *o.m_devices.at(i); }
 };
 
-TEST(Identity, FirstReplyIdentifiesReportsAndSchedulesTheHandshake) {
+TEST(identity, first_reply_identifies_reports_and_schedules_the_handshake) {
     opened t;
     t.o.parse_identity(0,
                        reply({.model = 'F', .major = 2, .minor = 0, .patch = 1, .build = 7, .cjk_tier = 1}));
@@ -61,7 +61,7 @@ struct report_case {
     const char* status;
 };
 
-TEST(Identity, IdentityLineAndStatusMessage) {
+TEST(identity, identity_line_and_status_message) {
     auto short_reply = reply({.model = 'V'});
     short_reply.resize(12);
     const report_case cases[] = {
@@ -86,7 +86,7 @@ TEST(Identity, IdentityLineAndStatusMessage) {
     }
 }
 
-TEST(Identity, ARoutineReplyChangesOnlyVersionAndHeartbeatAndSaysNothing) {
+TEST(identity, a_routine_reply_changes_only_version_and_heartbeat_and_says_nothing) {
     opened t;
     t.o.parse_identity(0, reply());
     t.f.advance(2000); // both handshake bursts are over
@@ -108,7 +108,7 @@ TEST(Identity, ARoutineReplyChangesOnlyVersionAndHeartbeatAndSaysNothing) {
     EXPECT_THAT(t.f.received_bytes("Floor Norva"), IsEmpty());
 }
 
-TEST(Identity, ABootAnnouncementIsARebootAndRestartsTheHandshake) {
+TEST(identity, a_boot_announcement_is_a_reboot_and_restarts_the_handshake) {
     opened t;
     t.o.parse_identity(0, reply());
     t.f.advance(2000);
@@ -124,7 +124,7 @@ TEST(Identity, ABootAnnouncementIsARebootAndRestartsTheHandshake) {
     EXPECT_EQ(t.d(0).connect_bursts, 2);
 }
 
-TEST(Identity, AReplyAfterMissedProbesIsAReboot) {
+TEST(identity, a_reply_after_missed_probes_is_a_reboot) {
     opened t;
     t.o.parse_identity(0, reply());
     t.f.advance(2000);
@@ -142,7 +142,7 @@ TEST(Identity, AReplyAfterMissedProbesIsAReboot) {
     EXPECT_THAT(t.o.m_connect_pending, ElementsAre(0));
 }
 
-TEST(Identity, AZumiRebootIsPostedButGetsNoHandshake) {
+TEST(identity, a_zumi_reboot_is_posted_but_gets_no_handshake) {
     opened t;
     t.o.parse_identity(1, reply({.model = 'Z'}));
     EXPECT_TRUE(t.o.m_connect_pending.empty());
@@ -156,7 +156,7 @@ TEST(Identity, AZumiRebootIsPostedButGetsNoHandshake) {
     EXPECT_EQ(t.d(1).connect_bursts, 0);
 }
 
-TEST(Identity, ADemotedDeviceOrANewCodeIsIdentifiedAfresh) {
+TEST(identity, a_demoted_device_or_a_new_code_is_identified_afresh) {
     opened t;
     t.o.parse_identity(0, reply());
     t.f.advance(2000);
@@ -178,7 +178,7 @@ TEST(Identity, ADemotedDeviceOrANewCodeIsIdentifiedAfresh) {
     EXPECT_TRUE(t.o.m_connect_pending.empty());
 }
 
-TEST(Identity, WhatIsNotAReplyOfAKnownModelForAListedDeviceChangesNothing) {
+TEST(identity, what_is_not_a_reply_of_a_known_model_for_a_listed_device_changes_nothing) {
     opened t;
     t.d(0).probe_outstanding = true;
     t.d(0).missed_probes = 1;

@@ -15,7 +15,7 @@ using devices::inbound_queue;
 
 constexpr std::uint32_t never_stale = 0xFFFFFFFFu;
 
-TEST(InboundQueueStress, ManyProducersOneWokenConsumerNothingLostOrReordered) {
+TEST(inbound_queue_stress, many_producers_one_woken_consumer_nothing_lost_or_reordered) {
     constexpr int producers = 6;
     constexpr int per_producer = 20000;
     inbound_queue q;

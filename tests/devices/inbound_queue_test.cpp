@@ -26,7 +26,7 @@ std::vector<std::string> drained(inbound_queue& q) {
     return seen;
 }
 
-TEST(InboundQueue, DeliversInArrivalOrderWhateverTheLength) {
+TEST(inbound_queue, delivers_in_arrival_order_whatever_the_length) {
     inbound_queue q;
     bytes longest_inline(inbound_queue::inline_bytes, 7);
     bytes long_sysex(inbound_queue::inline_bytes + 1, 9);
@@ -45,7 +45,7 @@ TEST(InboundQueue, DeliversInArrivalOrderWhateverTheLength) {
     EXPECT_TRUE(q.empty());
 }
 
-TEST(InboundQueue, NodesComeBackForTheNextMessagesWithNothingLeftOver) {
+TEST(inbound_queue, nodes_come_back_for_the_next_messages_with_nothing_left_over) {
     inbound_queue q;
     // More than a pool block, twice over, with long and short messages taking turns in each node.
     for (int round = 0; round < 3; ++round) {
@@ -62,7 +62,7 @@ TEST(InboundQueue, NodesComeBackForTheNextMessagesWithNothingLeftOver) {
     }
 }
 
-TEST(InboundQueue, OnlyTheFirstMessageSinceADrainBeganAsksForAWakeUp) {
+TEST(inbound_queue, only_the_first_message_since_a_drain_began_asks_for_a_wake_up) {
     inbound_queue q;
     EXPECT_TRUE(q.push(0, 0, bytes{1}));
     EXPECT_FALSE(q.push(0, 0, bytes{2}));
@@ -81,7 +81,7 @@ TEST(InboundQueue, OnlyTheFirstMessageSinceADrainBeganAsksForAWakeUp) {
     EXPECT_TRUE(q.push(0, 0, bytes{5}));
 }
 
-TEST(InboundQueue, DiscardingKeepsTheRestAheadOfLaterMessages) {
+TEST(inbound_queue, discarding_keeps_the_rest_ahead_of_later_messages) {
     inbound_queue q;
     q.push(0, 1, bytes{1});
     q.push(-100, 9, bytes{2});
@@ -94,7 +94,7 @@ TEST(InboundQueue, DiscardingKeepsTheRestAheadOfLaterMessages) {
     EXPECT_THAT(drained(q), ElementsAre("-100/9: 2", "-100/9: 4", "0/2: 5"));
 }
 
-TEST(InboundQueue, AConsumerThatThrowsLeavesTheQueueWorking) {
+TEST(inbound_queue, a_consumer_that_throws_leaves_the_queue_working) {
     inbound_queue q;
     q.push(0, 0, bytes{1});
     q.push(0, 0, bytes{2});

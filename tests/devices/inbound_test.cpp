@@ -14,7 +14,7 @@ using testing::IsEmpty;
 
 const char* ports = R"({"ports":[{"name":"Pellan"},{"name":"Floor Norva"}]})";
 
-TEST(Inbound, NoteOnGoesOutOfTheThirdOutlet) {
+TEST(inbound, note_on_goes_out_of_the_third_outlet) {
     support::rig_fixture f{ports};
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
     port_sends(f, "Pellan", {0x90, 0x3C, 0x64});
@@ -23,7 +23,7 @@ TEST(Inbound, NoteOnGoesOutOfTheThirdOutlet) {
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
 }
 
-TEST(Inbound, SysExGoesOutOfTheFirstOutletAndToTheParser) {
+TEST(inbound, sys_ex_goes_out_of_the_first_outlet_and_to_the_parser) {
     support::rig_fixture f{ports};
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
     ASSERT_EQ(open_pair(f, "Floor Norva"), 1);
@@ -41,7 +41,7 @@ TEST(Inbound, SysExGoesOutOfTheFirstOutletAndToTheParser) {
     EXPECT_THAT(f.outlet_lines(2), IsEmpty());
 }
 
-TEST(Inbound, EverythingQueuedBeforeADrainComesOutInOneRunInArrivalOrder) {
+TEST(inbound, everything_queued_before_a_drain_comes_out_in_one_run_in_arrival_order) {
     support::rig_fixture f{ports};
     auto& o = f.obj();
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
@@ -62,7 +62,7 @@ TEST(Inbound, EverythingQueuedBeforeADrainComesOutInOneRunInArrivalOrder) {
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
 }
 
-TEST(Inbound, AuxPortBytesGoOutOfTheStatusOutletOnly) {
+TEST(inbound, aux_port_bytes_go_out_of_the_status_outlet_only) {
     support::rig_fixture f{ports};
     auto& o = f.obj();
     ASSERT_EQ(open_pair(f, "Floor Norva"), 0);
@@ -76,7 +76,7 @@ TEST(Inbound, AuxPortBytesGoOutOfTheStatusOutletOnly) {
     EXPECT_EQ(o.m_devices[0]->code, ""); // never parsed as an Identity Reply
 }
 
-TEST(Inbound, AReconnectionDropsWhatOldDevicesSentButNotWhatTheAuxPortSent) {
+TEST(inbound, a_reconnection_drops_what_old_devices_sent_but_not_what_the_aux_port_sent) {
     support::rig_fixture f{ports};
     auto& o = f.obj();
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
@@ -103,7 +103,7 @@ TEST(Inbound, AReconnectionDropsWhatOldDevicesSentButNotWhatTheAuxPortSent) {
 namespace {
 
 // A patch may reconnect from inside an outlet send: the rest of the batch belongs to the old list.
-TEST(Inbound, AReconnectionFromAnOutletMakesTheRestOfTheBatchStale) {
+TEST(inbound, a_reconnection_from_an_outlet_makes_the_rest_of_the_batch_stale) {
     support::rig_fixture f{ports};
     auto& o = f.obj();
     ASSERT_EQ(open_pair(f, "Floor Norva"), 0);

@@ -77,7 +77,7 @@ struct verdict {
     std::array<std::atomic<long long>, flooders> last{-1, -1, -1, -1};
 };
 
-TEST(ReconnectStress, NoStaleMessageWhileInputsFloodAndPortsStorm) {
+TEST(reconnect_stress, no_stale_message_while_inputs_flood_and_ports_storm) {
     runtime::runtime rt{runtime::clock_mode::real};
     std::atomic<std::uint32_t> reconnects_begun{0}, reconnects_done{0};
     hand_over_log log;

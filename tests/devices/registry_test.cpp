@@ -13,7 +13,7 @@ using testing::ElementsAre;
 
 const char* two_ports = R"({"ports":[{"name":"Floor Norva"},{"name":"Pellan"}]})";
 
-TEST(Registry, IndicesCountFromZeroAndStartAgainAfterCloseAll) {
+TEST(registry, indices_count_from_zero_and_start_again_after_close_all) {
     support::rig_fixture f{two_ports};
     auto& o = f.obj();
     EXPECT_EQ(open_pair(f, "Floor Norva"), 0);
@@ -47,7 +47,7 @@ TEST(Registry, IndicesCountFromZeroAndStartAgainAfterCloseAll) {
     EXPECT_TRUE(f.errors().empty());
 }
 
-TEST(Registry, AnOpenThatThrowsLeavesNothingOpen) {
+TEST(registry, an_open_that_throws_leaves_nothing_open) {
     support::rig_fixture f{two_ports};
     auto& o = f.obj();
     ASSERT_EQ(open_pair(f, "Floor Norva"), 0);
@@ -66,7 +66,7 @@ TEST(Registry, AnOpenThatThrowsLeavesNothingOpen) {
     EXPECT_EQ(open_pair(f, "Pellan"), 1);
 }
 
-TEST(Registry, CloseAllOnAnEmptyListStillResetsEverything) {
+TEST(registry, close_all_on_an_empty_list_still_resets_everything) {
     support::rig_fixture f;
     auto& o = f.obj();
     o.m_last_counts = {1, 0, 0, 1};
@@ -87,7 +87,7 @@ TEST(Registry, CloseAllOnAnEmptyListStillResetsEverything) {
     EXPECT_TRUE(o.m_inbox.empty());
 }
 
-TEST(Registry, TheInputDeliversSysExButNeitherClockNorActiveSensing) {
+TEST(registry, the_input_delivers_sys_ex_but_neither_clock_nor_active_sensing) {
     support::rig_fixture f{two_ports};
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
     devices_test::port_sends(f, "Pellan", {0xF8});
@@ -98,7 +98,7 @@ TEST(Registry, TheInputDeliversSysExButNeitherClockNorActiveSensing) {
     EXPECT_THAT(f.outlet_lines(0), ElementsAre("240 1 247"));
 }
 
-TEST(Registry, ClosingTheBoxClosesEveryPort) {
+TEST(registry, closing_the_box_closes_every_port) {
     support::rig_fixture f{two_ports};
     ASSERT_EQ(open_pair(f, "Floor Norva"), 0);
     ASSERT_EQ(open_pair(f, "Pellan"), 1);

@@ -28,7 +28,7 @@ const char* rig = R"({"ports":[
   {"name":"Pellan"}]})";
 const std::vector<std::string> port_names{"Floor Norva", "Stage Norva", "Pellan"};
 
-TEST(DevicesStress, FloodedInputsWhileTheMainThreadDrainsAndReconnects) {
+TEST(devices_stress, flooded_inputs_while_the_main_thread_drains_and_reconnects) {
     runtime::runtime rt{runtime::clock_mode::real};
     std::array<std::atomic<int>, 3> outlet_sends{};
     std::atomic<int> aux_received{0};

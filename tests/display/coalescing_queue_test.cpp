@@ -29,7 +29,7 @@ struct plain_queue {
     }
 };
 
-TEST(CoalescingQueue, LeavesExactlyWhatErasingWouldLeaveInTheSameOrder) {
+TEST(coalescing_queue, leaves_exactly_what_erasing_would_leave_in_the_same_order) {
     std::mt19937 random{14};
     for (const int send_every : {2, 5, 50}) {
         plain_queue expected;
@@ -65,7 +65,7 @@ TEST(CoalescingQueue, LeavesExactlyWhatErasingWouldLeaveInTheSameOrder) {
     }
 }
 
-TEST(CoalescingQueue, ClearForgetsTheWaitingTitles) {
+TEST(coalescing_queue, clear_forgets_the_waiting_titles) {
     display::coalescing_queue<message> queue;
     queue.push_back({0, 'b', 1});
     queue.clear();

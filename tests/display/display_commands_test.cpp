@@ -33,7 +33,7 @@ struct command_case {
     std::vector<std::string> status = {};
 };
 
-TEST(DisplayCommands, EachMessageQueuesItsFrame) {
+TEST(display_commands, each_message_queues_its_frame) {
     const command_case cases[] = {
         {"cur hello world", {"F0 62 20 48 45 4C 4C 4F 20 57 4F 52 4C 44 F7"}},
         {"cur élan", {"F0 00 5A 1E 01 62 03 43 29 4C 41 4E F7"}},
@@ -65,7 +65,7 @@ TEST(DisplayCommands, EachMessageQueuesItsFrame) {
     }
 }
 
-TEST(DisplayCommands, APrefixByteOf0x80OrAboveIsRefused) {
+TEST(display_commands, a_prefix_byte_of0x80_or_above_is_refused) {
     struct prefix_case {
         const char* line;
         const char* error;
@@ -87,7 +87,7 @@ TEST(DisplayCommands, APrefixByteOf0x80OrAboveIsRefused) {
     }
 }
 
-TEST(DisplayCommands, TitlesAreRememberedUpperCasedInAsciiOnly) {
+TEST(display_commands, titles_are_remembered_upper_cased_in_ascii_only) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);
     f.send("prev été 2 go!");
@@ -100,7 +100,7 @@ TEST(DisplayCommands, TitlesAreRememberedUpperCasedInAsciiOnly) {
     EXPECT_EQ(f.remembered_titles()[1], "");
 }
 
-TEST(DisplayCommands, ThreeQuickTitlesLeaveOneFramePerDisplay) {
+TEST(display_commands, three_quick_titles_leave_one_frame_per_display) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);
     add_record(f, legacy_display);
@@ -113,7 +113,7 @@ TEST(DisplayCommands, ThreeQuickTitlesLeaveOneFramePerDisplay) {
     EXPECT_EQ(f.remembered_titles()[2], "THREE");
 }
 
-TEST(DisplayCommands, ANonAsciiTitleGoesAsV2OrAsTheUpdateNotice) {
+TEST(display_commands, a_non_ascii_title_goes_as_v2_or_as_the_update_notice) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);
     add_record(f, legacy_display);
@@ -127,7 +127,7 @@ TEST(DisplayCommands, ANonAsciiTitleGoesAsV2OrAsTheUpdateNotice) {
     EXPECT_EQ(f.remembered_titles()[1], "CAFé");
 }
 
-TEST(DisplayCommands, WithoutDisplaysTitlesAreStillKeptAndLoopTextStillSuppressesPlayback) {
+TEST(display_commands, without_displays_titles_are_still_kept_and_loop_text_still_suppresses_playback) {
     support::rig_fixture f{plain_ports};
     f.send("prev a");
     f.send("cur b");
@@ -142,7 +142,7 @@ TEST(DisplayCommands, WithoutDisplaysTitlesAreStillKeptAndLoopTextStillSuppresse
     EXPECT_TRUE(f.output_idle());
 }
 
-TEST(DisplayCommands, OnlyFloorNorvasGetDisplayCommandsWhileSysexReachesEveryRecord) {
+TEST(display_commands, only_floor_norvas_get_display_commands_while_sysex_reaches_every_record) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);
     add_record(f, {"D1", "", false, -1, -1, -1});
@@ -158,7 +158,7 @@ TEST(DisplayCommands, OnlyFloorNorvasGetDisplayCommandsWhileSysexReachesEveryRec
         EXPECT_THAT(frames_at(f, port), ElementsAre("F0 01 02 F7")) << port;
 }
 
-TEST(DisplayCommands, TransportStartOrStop) {
+TEST(display_commands, transport_start_or_stop) {
     const std::pair<const char*, const char*> cases[] = {
         {"transport_playing", "FC"},   {"transport_playing 0", "FC"},  {"transport_playing 1", "FA"},
         {"transport_playing 7", "FA"}, {"transport_playing -1", "FA"}, {"transport_playing 0.5", "FC"},
@@ -173,7 +173,7 @@ TEST(DisplayCommands, TransportStartOrStop) {
     }
 }
 
-TEST(DisplayCommands, TransportGoesAtOnceAheadOfQueuedFrames) {
+TEST(display_commands, transport_goes_at_once_ahead_of_queued_frames) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);
     f.send("cur a");
@@ -185,7 +185,7 @@ TEST(DisplayCommands, TransportGoesAtOnceAheadOfQueuedFrames) {
     EXPECT_THAT(frames_at(f, "D0"), ElementsAre("FA", "F0 62 20 41 F7", "F0 63 20 42 F7"));
 }
 
-TEST(DisplayCommands, AFailingTransportSendIsReportedPerDisplayAndTheOthersStillGetIt) {
+TEST(display_commands, a_failing_transport_send_is_reported_per_display_and_the_others_still_get_it) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
     add_record(f, {"D1"});
@@ -197,7 +197,7 @@ TEST(DisplayCommands, AFailingTransportSendIsReportedPerDisplayAndTheOthersStill
     EXPECT_THAT(frames_at(f, "D1"), ElementsAre("FC"));
 }
 
-TEST(DisplayCommands, SysexSendsTheLowEightBitsOfEachAtomUnchanged) {
+TEST(display_commands, sysex_sends_the_low_eight_bits_of_each_atom_unchanged) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"sysex 240 1 2 247", {"F0 01 02 F7"}},
         {"sysex 256", {"00"}},

@@ -28,7 +28,7 @@ struct frame_case {
     frame expected;
 };
 
-TEST(Frames, WorkedExamplesComeOutByteForByte) {
+TEST(frames, worked_examples_come_out_byte_for_byte) {
     const frame_case cases[] = {
         {"legacy HELLO", display::build_legacy('b', "HELLO"), hex("F0 62 20 48 45 4C 4C 4F F7")},
         {"legacy r 1", display::build_legacy('r', "1"), hex("F0 72 20 31 F7")},
@@ -49,7 +49,7 @@ TEST(Frames, WorkedExamplesComeOutByteForByte) {
         EXPECT_EQ(hex(c.built), hex(c.expected)) << c.what;
 }
 
-TEST(Frames, PayloadLengthsAtGroupBoundaries) {
+TEST(frames, payload_lengths_at_group_boundaries) {
     const std::pair<std::size_t, std::size_t> cases[] = {{6, 7},   {7, 8},   {8, 10},
                                                          {13, 15}, {14, 16}, {15, 18}};
     for (const auto& [n, payload] : cases) {
@@ -59,7 +59,7 @@ TEST(Frames, PayloadLengthsAtGroupBoundaries) {
     }
 }
 
-TEST(Frames, BuildForChoosesByPrefixTextAndFirmware) {
+TEST(frames, build_for_chooses_by_prefix_text_and_firmware) {
     const std::string cafe = "CAF\xC3\xA9";
     const frame_case cases[] = {
         {"ascii title to a v2 display goes legacy", display::build_for(true, 'b', "HELLO", "2.0.1"),
@@ -86,7 +86,7 @@ TEST(Frames, BuildForChoosesByPrefixTextAndFirmware) {
 
 // A byte of 0x80 or above inside a SysEx frame would end or restart the message on the wire, so
 // legacy frames carry one '?' per such character instead.
-TEST(Frames, LegacyTextHasOneQuestionMarkPerNonAsciiCharacter) {
+TEST(frames, legacy_text_has_one_question_mark_per_non_ascii_character) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"Caf\xC3\xA9", "Caf?"},                              // Latin, two bytes
         {"\xC3\x87-a", "?-a"},                                // at the start
@@ -108,7 +108,7 @@ TEST(Frames, LegacyTextHasOneQuestionMarkPerNonAsciiCharacter) {
     }
 }
 
-TEST(Frames, V2FramesAreRecognisedByTheirFirstFiveBytes) {
+TEST(frames, v2_frames_are_recognised_by_their_first_five_bytes) {
     EXPECT_TRUE(display::is_v2_frame(display::build_v2('b', "")));
     EXPECT_TRUE(display::is_v2_frame(hex("F0 00 5A 1E 01 F7")));
     EXPECT_FALSE(display::is_v2_frame(hex("F0 00 5A 1E 01")));

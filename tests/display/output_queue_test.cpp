@@ -42,7 +42,7 @@ struct gap_case {
 };
 
 // The follower is a V2 frame each time: the gap comes from the message just sent, not the next.
-TEST(OutputQueue, GapAfterEachMessageOnTheVirtualClock) {
+TEST(output_queue, gap_after_each_message_on_the_virtual_clock) {
     const record_setup fast{"D0", "KF", true, 1, 9, 4};
     const gap_case cases[] = {
         {"identity request", identity_request, fast, "", 13},
@@ -67,7 +67,7 @@ TEST(OutputQueue, GapAfterEachMessageOnTheVirtualClock) {
     }
 }
 
-TEST(OutputQueue, ABurstGoesOutWithTheGapOfEachMessage) {
+TEST(output_queue, a_burst_goes_out_with_the_gap_of_each_message) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
     const double t0 = f.now();
@@ -88,7 +88,7 @@ std::vector<std::string> queued(const norva& n) {
     return lines;
 }
 
-TEST(OutputQueue, ANewerTitleReplacesTheWaitingOneForTheSameDisplayAndSlotOnly) {
+TEST(output_queue, a_newer_title_replaces_the_waiting_one_for_the_same_display_and_slot_only) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
     add_record(f, {"D1"});
@@ -108,7 +108,7 @@ TEST(OutputQueue, ANewerTitleReplacesTheWaitingOneForTheSameDisplayAndSlotOnly) 
                                                     hex("F0 61 20 50 F7"), hex("F0 62 20 43 F7")));
 }
 
-TEST(OutputQueue, InvalidIndexAndEmptyMessagesAreIgnored) {
+TEST(output_queue, invalid_index_and_empty_messages_are_ignored) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
     f.obj().queue_to(-1, identity_request, display::never_coalesced);
@@ -121,7 +121,7 @@ TEST(OutputQueue, InvalidIndexAndEmptyMessagesAreIgnored) {
     EXPECT_TRUE(f.received("D0").empty());
 }
 
-TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap) {
+TEST(output_queue, a_send_that_throws_is_reported_and_the_queue_carries_on_after_the_normal_gap) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
     add_record(f, {"D1"});
@@ -150,7 +150,7 @@ TEST(OutputQueue, ASendThatThrowsIsReportedAndTheQueueCarriesOnAfterTheNormalGap
 // A display drops a frame that arrives while it still renders the previous one, so the gap of the
 // last message of a run is waited out even when the queue went idle meanwhile; a real idle period
 // costs nothing.
-TEST(OutputQueue, AMessageAfterTheQueueDrainedWaitsOnlyForWhatIsLeftOfTheLastGap) {
+TEST(output_queue, a_message_after_the_queue_drained_waits_only_for_what_is_left_of_the_last_gap) {
     struct idle_case {
         const char* what;
         std::vector<std::uint8_t> last;
@@ -179,7 +179,7 @@ TEST(OutputQueue, AMessageAfterTheQueueDrainedWaitsOnlyForWhatIsLeftOfTheLastGap
     }
 }
 
-TEST(OutputQueue, TheFirstMessageOfAFreshQueueGoesAtOnce) {
+TEST(output_queue, the_first_message_of_a_fresh_queue_goes_at_once) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});
     f.advance(50);
@@ -194,7 +194,7 @@ TEST(OutputQueue, TheFirstMessageOfAFreshQueueGoesAtOnce) {
 namespace {
 
 // The same, seen by an emulated display on the old receive path: nothing it is sent gets lost.
-TEST(OutputQueue, AnOldPathDisplayKeepsEveryTitleSentAroundAnIdleQueue) {
+TEST(output_queue, an_old_path_display_keeps_every_title_sent_around_an_idle_queue) {
     support::rig_fixture f{
         R"({"ports":[{"name":"Norva","device":{"kind":"display","code":"KF","firmware":"1.9.3"}}]})"};
     add_record(f, {"Norva", "KF", true, 1, 9, 3});

@@ -38,7 +38,7 @@ struct gap_case {
     std::int32_t gap;
 };
 
-TEST(Pacing, GapAfterEachMessage) {
+TEST(pacing, gap_after_each_message) {
     const firmware_version fast{1, 9, 4};
     const gap_case cases[] = {
         {"identity request", identity_request, fast, {}, 13},
@@ -71,7 +71,7 @@ TEST(Pacing, GapAfterEachMessage) {
         EXPECT_EQ(display::gap_after(c.message, c.firmware, c.settings), c.gap) << c.what;
 }
 
-TEST(Pacing, ThresholdAndSlowGapFollowTheSettings) {
+TEST(pacing, threshold_and_slow_gap_follow_the_settings) {
     pacing_settings s;
     s.fastrx_fw = {2, 1, 0};
     s.pace_cjk = 300;

@@ -54,7 +54,7 @@ norva::vdev& add_record(rig_fixture& f, const std::string& name) {
     return d;
 }
 
-TEST(Status, ANewObjectReportsItsDefaultsAndThePorts) {
+TEST(status, a_new_object_reports_its_defaults_and_the_ports) {
     rig_fixture f{mixed_rig};
     f.send("status");
     EXPECT_THAT(f.posts(),
@@ -70,7 +70,7 @@ TEST(Status, ANewObjectReportsItsDefaultsAndThePorts) {
     EXPECT_TRUE(f.has_observer()); // created by this first report, and kept
 }
 
-TEST(Status, ReportsTheSettingsAndTheAuxPortAsTheyAre) {
+TEST(status, reports_the_settings_and_the_aux_port_as_they_are) {
     rig_fixture f{mixed_rig, "@poll 500 @sweep_ticks 7 @probe_direct 1"};
     f.send("fw_latest 2.1.0");
     f.send("aux_open Synth");
@@ -82,7 +82,7 @@ TEST(Status, ReportsTheSettingsAndTheAuxPortAsTheyAre) {
     EXPECT_EQ(posts[2], "aux port: \"Synth\"");
 }
 
-TEST(Status, DeviceLinesShowTheFieldsAsStored) {
+TEST(status, device_lines_show_the_fields_as_stored) {
     rig_fixture f;
     add_record(f, "Floor Norva"); // opened, no Identity Reply yet
     auto& fork = add_record(f, "PA12 Port 2");
@@ -103,7 +103,7 @@ TEST(Status, DeviceLinesShowTheFieldsAsStored) {
             "  [2] \"Zumi\"  code=KZ  fw=2.0.1 b7 (v2)  direct (heartbeat off)"));
 }
 
-TEST(Status, HeartbeatTextFollowsTheLivenessRule) {
+TEST(status, heartbeat_text_follows_the_liveness_rule) {
     struct heartbeat_case {
         bool hosted;
         bool probe_direct;
@@ -130,7 +130,7 @@ TEST(Status, HeartbeatTextFollowsTheLivenessRule) {
     }
 }
 
-TEST(Status, AnIdentifiedForkFirmwareDisplayShowsAsLegacy) {
+TEST(status, an_identified_fork_firmware_display_shows_as_legacy) {
     rig_fixture f{R"({"ports":[{"name":"Floor Norva","model":"Floor Norva","manufacturer":"Korvane",
         "device":{"kind":"display","code":"KF","firmware":"2.0.0","build":3}}]})"};
     f.send("bang");
@@ -144,7 +144,7 @@ TEST(Status, AnIdentifiedForkFirmwareDisplayShowsAsLegacy) {
             "  [0] \"Floor Norva\"  code=KF  fw=2.0.0 b3 (2.0.0 fork: legacy)  direct (heartbeat off)"));
 }
 
-TEST(Status, ProbeLabelOnlyWhileProbingPorts) {
+TEST(status, probe_label_only_while_probing_ports) {
     const char* rig = R"({"ports":[{"name":"PlayAUDIO12 Port 3"},{"name":"Floor Norva"}]})";
     struct label_case {
         const char* box_args;
@@ -171,7 +171,7 @@ TEST(Status, ProbeLabelOnlyWhileProbingPorts) {
     }
 }
 
-TEST(Status, AnEnumerationFailureEndsTheReportWithItsText) {
+TEST(status, an_enumeration_failure_ends_the_report_with_its_text) {
     struct failure_case {
         bool observer_exists; // the failure comes while listing, not while creating the observer
         std::vector<std::string> tail;
@@ -197,7 +197,7 @@ TEST(Status, AnEnumerationFailureEndsTheReportWithItsText) {
     }
 }
 
-TEST(Ports, SendsEveryInputThenEveryOutputWithItsIndex) {
+TEST(ports, sends_every_input_then_every_output_with_its_index) {
     rig_fixture f{R"({"ports":[{"name":"In A","direction":"in"}, {"name":"Both 1"},
         {"name":"Out B","direction":"out"}, {"name":"Out C","direction":"out"}]})"};
     f.send("ports extra args");
@@ -212,7 +212,7 @@ TEST(Ports, SendsEveryInputThenEveryOutputWithItsIndex) {
     EXPECT_THAT(f.console(), IsEmpty());
 }
 
-TEST(Ports, AListingFailureIsAnError) {
+TEST(ports, a_listing_failure_is_an_error) {
     rig_fixture f{mixed_rig};
     f.sim().fail_listing("MIDI server gone");
     f.send("ports");
@@ -220,7 +220,7 @@ TEST(Ports, AListingFailureIsAnError) {
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
 }
 
-TEST(Version, PostsTheBuildStampWhateverTheArguments) {
+TEST(version, posts_the_build_stamp_whatever_the_arguments) {
     const std::string stamp =
         "korvane.norva build 2026-09-04-r15 (r14 + Floor Norva 2.0.0 firmware fork treated "
         "as legacy 1.9.2, fw_latest 2.0.1)";

@@ -26,7 +26,7 @@ const char* rig = R"({"ports":[
   {"name":"PlayAUDIO12 Port 1","model":"PlayAUDIO12","device":{"kind":"display","code":"KF","firmware":"1.9.2"}},
   {"name":"Pellan"}]})";
 
-TEST(ObjectStress, MessagesFromTheMainAndSchedulerThreadsWhileTicksRunAndBoxesClose) {
+TEST(object_stress, messages_from_the_main_and_scheduler_threads_while_ticks_run_and_boxes_close) {
     // Declared before the runtime, so that they outlive its scheduler thread.
     std::mutex box_mutex;
     std::unique_ptr<runtime::box> box;

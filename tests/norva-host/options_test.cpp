@@ -6,7 +6,7 @@
 namespace norva_host {
 namespace {
 
-TEST(HostOptions, ReadsEveryOptionInBothForms) {
+TEST(host_options, reads_every_option_in_both_forms) {
     const auto o = parse_options({"--midi", "sim", "--rig=r.json", "--script", "s.norva", "--clock=real",
                                   "--timestamps", "--show", "--external", "m.so", "--", "@poll", "50"});
     EXPECT_EQ(o.midi, midi_choice::sim);
@@ -19,13 +19,13 @@ TEST(HostOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.box_args, (std::vector<std::string>{"@poll", "50"}));
 }
 
-TEST(HostOptions, EverythingAfterTheSeparatorBelongsToTheBox) {
+TEST(host_options, everything_after_the_separator_belongs_to_the_box) {
     const auto o = parse_options({"--", "--show", "@probe_ports", "0"});
     EXPECT_FALSE(o.show);
     EXPECT_EQ(o.box_args, (std::vector<std::string>{"--show", "@probe_ports", "0"}));
 }
 
-TEST(HostOptions, MalformedCommandLinesAskForTheUsage) {
+TEST(host_options, malformed_command_lines_ask_for_the_usage) {
     const std::vector<std::vector<std::string>> bad{
         {"--loud"}, {"-x"},        {"--midi"},     {"--midi", "alsa"}, {"--clock", "fast"},
         {"--rig"},  {"--rig", ""}, {"--show=yes"}, {"--script="},      {"poll"},
@@ -40,7 +40,7 @@ TEST(HostOptions, MalformedCommandLinesAskForTheUsage) {
     }
 }
 
-TEST(HostOptions, DefaultsFollowTheMidiSystem) {
+TEST(host_options, defaults_follow_the_midi_system) {
     struct row {
         std::vector<std::string> args;
         bool built_in;
@@ -64,7 +64,7 @@ TEST(HostOptions, DefaultsFollowTheMidiSystem) {
     }
 }
 
-TEST(HostOptions, SimulatorOptionsRefuseSystemMidi) {
+TEST(host_options, simulator_options_refuse_system_midi) {
     for (const auto& args : {std::vector<std::string>{"--midi", "system", "--rig", "r.json"},
                              std::vector<std::string>{"--midi", "system", "--show"}}) {
         try {
@@ -76,7 +76,7 @@ TEST(HostOptions, SimulatorOptionsRefuseSystemMidi) {
     }
 }
 
-TEST(HostOptions, BoxTextQuotesArgumentsThatNeedIt) {
+TEST(host_options, box_text_quotes_arguments_that_need_it) {
     EXPECT_EQ(box_text({}), "korvane.norva");
     EXPECT_EQ(box_text({"@poll", "50", "@probe_ports", "0"}), "korvane.norva @poll 50 @probe_ports 0");
     EXPECT_EQ(box_text({"USB MIDI A"}), R"(korvane.norva "USB MIDI A")");

@@ -10,14 +10,14 @@
 namespace norva_host {
 namespace {
 
-TEST(HostOutput, HexPairsInUpperCase) {
+TEST(host_output, hex_pairs_in_upper_case) {
     EXPECT_EQ(hex(std::vector<std::uint8_t>{}), "");
     EXPECT_EQ(hex(std::vector<std::uint8_t>{0x0A}), "0A");
     EXPECT_EQ(hex(std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}), "F0 7E 7F 06 01 F7");
     EXPECT_EQ(hex(std::vector<std::uint8_t>{0x00, 0xFF, 0xab}), "00 FF AB");
 }
 
-TEST(HostOutput, TimestampsAreWholeWhenTheyCanBe) {
+TEST(host_output, timestamps_are_whole_when_they_can_be) {
     const std::vector<std::pair<double, const char*>> rows{
         {0, "@0 "},          {1500, "@1500 "},         {12.25, "@12.25 "}, {0.5, "@0.5 "},
         {3.1239, "@3.124 "}, {86400000, "@86400000 "}, {7.0004, "@7 "},
@@ -26,7 +26,7 @@ TEST(HostOutput, TimestampsAreWholeWhenTheyCanBe) {
         EXPECT_EQ(timestamp(ms), text) << ms;
 }
 
-TEST(HostOutput, EventLines) {
+TEST(host_output, event_lines) {
     using c74::min::atoms;
     using c74::min::line_kind;
     EXPECT_EQ(outlet_line(1, atoms{"identity", 0, "KF", 2, 0, 1}), "outlet 1: identity 0 KF 2 0 1");
@@ -41,7 +41,7 @@ TEST(HostOutput, EventLines) {
     EXPECT_EQ(midi_line(false, "Synth", std::vector<std::uint8_t>{0x90, 60, 100}), "midi< Synth: 90 3C 64");
 }
 
-TEST(HostOutput, PrinterStampsEveryLineOfABlock) {
+TEST(host_output, printer_stamps_every_line_of_a_block) {
     std::ostringstream out;
     double now = 20;
     printer p{out, [&now] { return now; }};
@@ -56,7 +56,7 @@ TEST(HostOutput, PrinterStampsEveryLineOfABlock) {
     EXPECT_EQ(plain.str(), "post: b\n");
 }
 
-TEST(HostDirectives, RigDirectivesReachTheSimulator) {
+TEST(host_directives, rig_directives_reach_the_simulator) {
     sim::system rig{sim::parse_rig(R"({"ports":[{"name":"Synth"}]})")};
     std::vector<std::pair<std::string, sim::bytes>> sent;
     rig.on_port_sent = [&](const std::string& port, const sim::bytes& b) { sent.emplace_back(port, b); };

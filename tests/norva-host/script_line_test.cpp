@@ -8,12 +8,12 @@
 namespace norva_host {
 namespace {
 
-TEST(HostScriptLine, BlankAndCommentLinesDoNothing) {
+TEST(host_script_line, blank_and_comment_lines_do_nothing) {
     for (const auto* text : {"", "   ", "\t\r", "# a comment", "   # indented", "#!wait 5"})
         EXPECT_TRUE(std::holds_alternative<nothing>(parse_line(text))) << '"' << text << '"';
 }
 
-TEST(HostScriptLine, MessagesAreASelectorAndAtoms) {
+TEST(host_script_line, messages_are_a_selector_and_atoms) {
     const auto line = parse_line(R"(  aux_open "USB MIDI A" 3 2.5)");
     const auto& m = std::get<message>(line);
     EXPECT_EQ(m.selector.str(), "aux_open");
@@ -21,7 +21,7 @@ TEST(HostScriptLine, MessagesAreASelectorAndAtoms) {
     EXPECT_TRUE(std::get<message>(parse_line("bang")).args.empty());
 }
 
-TEST(HostScriptLine, DirectivesWithTheirArguments) {
+TEST(host_script_line, directives_with_their_arguments) {
     const auto d = [](const char* text) { return std::get<directive>(parse_line(text)); };
 
     EXPECT_EQ(d("!wait 1500").kind, directive_kind::wait);
@@ -61,7 +61,7 @@ TEST(HostScriptLine, DirectivesWithTheirArguments) {
     EXPECT_EQ(d("  !quit").kind, directive_kind::quit);
 }
 
-TEST(HostScriptLine, MalformedLinesAreRefused) {
+TEST(host_script_line, malformed_lines_are_refused) {
     for (const auto* text : {
              "12 poll",            // a number is no selector
              "2.5",                //
@@ -98,7 +98,7 @@ TEST(HostScriptLine, MalformedLinesAreRefused) {
     }
 }
 
-TEST(HostScriptLine, BytesInDecimalOrHex) {
+TEST(host_script_line, bytes_in_decimal_or_hex) {
     const std::vector<std::pair<const char*, int>> good{
         {"0", 0}, {"255", 255}, {"0x0", 0}, {"0xF0", 240}, {"0Xf7", 247}, {"0x7e", 126}, {"007", 7}};
     for (const auto& [token, value] : good)
@@ -107,7 +107,7 @@ TEST(HostScriptLine, BytesInDecimalOrHex) {
         EXPECT_THROW(parse_byte(token), directive_error) << '"' << token << '"';
 }
 
-TEST(HostScriptLine, OnlyWaitAndQuitWorkWithoutTheSimulator) {
+TEST(host_script_line, only_wait_and_quit_work_without_the_simulator) {
     for (const auto kind : {directive_kind::wait, directive_kind::quit})
         EXPECT_FALSE(needs_simulator(kind));
     for (const auto kind : {directive_kind::plug, directive_kind::unplug, directive_kind::silence,

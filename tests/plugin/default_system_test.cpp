@@ -61,7 +61,7 @@ answer what_libremidi_lists() {
 }
 #endif
 
-TEST(PlugInDefaultSystem, WithLibremidiBuiltInThePlugInListsTheMachinesPorts) {
+TEST(plug_in_default_system, with_libremidi_built_in_the_plug_in_lists_the_machines_ports) {
 #if NORVA_HAVE_LIBREMIDI
     midi::set_system(nullptr);
     const auto got = ask_the_plug_in_for_its_ports();
@@ -74,7 +74,7 @@ TEST(PlugInDefaultSystem, WithLibremidiBuiltInThePlugInListsTheMachinesPorts) {
 #endif
 }
 
-TEST(PlugInDefaultSystem, WithoutLibremidiThePlugInListsNoPortsAndNoFailure) {
+TEST(plug_in_default_system, without_libremidi_the_plug_in_lists_no_ports_and_no_failure) {
     if (NORVA_HAVE_LIBREMIDI) GTEST_SKIP() << "this build has libremidi";
     midi::set_system(nullptr);
     const auto got = ask_the_plug_in_for_its_ports();
