@@ -225,7 +225,7 @@ const char* display_and_aux_rig = R"({"ports":[
     {"name":"Floor Norva","model":"Floor Norva","device":{"kind":"display","firmware":"2.0.1"}},
     {"name":"Aux Synth"}]})";
 
-TEST(aux_receive, a_sys_ex_reply_right_after_a_reconnection_is_still_aux_traffic) {
+TEST(aux_receive, a_sysex_reply_right_after_a_reconnection_is_still_aux_traffic) {
     rig_fixture f{display_and_aux_rig, "@poll 0"};
     f.send("aux_open Aux Synth");
     f.send("bang");

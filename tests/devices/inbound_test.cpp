@@ -23,7 +23,7 @@ TEST(inbound, note_on_goes_out_of_the_third_outlet) {
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
 }
 
-TEST(inbound, sys_ex_goes_out_of_the_first_outlet_and_to_the_parser) {
+TEST(inbound, sysex_goes_out_of_the_first_outlet_and_to_the_parser) {
     support::rig_fixture f{ports};
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
     ASSERT_EQ(open_pair(f, "Floor Norva"), 1);

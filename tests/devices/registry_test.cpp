@@ -87,7 +87,7 @@ TEST(registry, close_all_on_an_empty_list_still_resets_everything) {
     EXPECT_TRUE(o.m_inbox.empty());
 }
 
-TEST(registry, the_input_delivers_sys_ex_but_neither_clock_nor_active_sensing) {
+TEST(registry, the_input_delivers_sysex_but_neither_clock_nor_active_sensing) {
     support::rig_fixture f{two_ports};
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
     devices_test::port_sends(f, "Pellan", {0xF8});
