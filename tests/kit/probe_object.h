@@ -108,7 +108,11 @@ public:
                                  return {};
                              }};
 
-    message<> halt{this, "halt", "stop the ticker", MIN_FUNCTION { ticker.stop(); return {}; }};
+    message<> halt{this, "halt", "stop the ticker", MIN_FUNCTION {
+                        m_rearm = 0; // else a tick under way as it stops would arm it again
+                        ticker.stop();
+                        return {};
+                    }};
 
     message<> poke{this, "poke", "request a queue run", MIN_FUNCTION { runner.set(); return {}; }};
 
