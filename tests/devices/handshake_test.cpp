@@ -100,10 +100,10 @@ TEST(handshake, two_displays_answering_within200_ms_share_their_bursts) {
 
 TEST(handshake, titles_and_version_are_those_of_the_moment_in_each_displays_format) {
     support::rig_fixture f{rig};
-    auto& o = f.obj();
-    o.m_prev_title = "ONE";
-    o.m_cur_title = "東京";
-    o.m_next_title = "CAFé";
+    f.send("prev one");
+    f.send("cur 東京");
+    f.send("next café");
+    ASSERT_THAT(f.remembered_titles(), ElementsAre("ONE", "東京", "CAFé"));
     ASSERT_EQ(identify(f, "Floor Norva"), 0);
     ASSERT_EQ(identify(f, "Stage Norva"), 1);
     f.advance(1000); // the first bursts are out

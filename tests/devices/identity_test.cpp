@@ -26,7 +26,7 @@ struct opened {
         open_pair(f, "Floor Norva");
         open_pair(f, "Stage Left");
     }
-    norva::vdev& d(int i) { return *o.m_devices.at(i); }
+    norva::vdev& d(int i) { return f.record(i); }
 };
 
 TEST(identity, first_reply_identifies_reports_and_schedules_the_handshake) {
@@ -49,9 +49,16 @@ TEST(identity, first_reply_identifies_reports_and_schedules_the_handshake) {
     EXPECT_EQ(d.cjk_tier, 1);
     EXPECT_EQ(d.name, "Floor Norva");
     EXPECT_EQ(d.connect_bursts, 2);
-    EXPECT_THAT(t.o.m_connect_pending, ElementsAre(0));
-    EXPECT_TRUE(c74::min::hosting::pending(t.o.m_connect_timer));
+    EXPECT_THAT(t.f.connect_pending(), ElementsAre(0));
     EXPECT_EQ(t.d(1).code, ""); // the other record is untouched
+
+    // The connect timer is armed: the first burst goes out 200 ms after the reply.
+    t.f.advance(199);
+    EXPECT_THAT(t.f.outlet_lines(1), Not(Contains(R"(connected 0 "Floor Norva")")));
+    EXPECT_THAT(t.f.received_bytes("Floor Norva"), IsEmpty());
+    t.f.advance(1);
+    EXPECT_THAT(t.f.outlet_lines(1), Contains(R"(connected 0 "Floor Norva")"));
+    EXPECT_THAT(t.f.outlet_lines(1), Not(Contains(R"(connected 1 "Stage Left")")));
 }
 
 struct report_case {
@@ -90,7 +97,7 @@ TEST(identity, a_routine_reply_changes_only_version_and_heartbeat_and_says_nothi
     opened t;
     t.o.parse_identity(0, reply());
     t.f.advance(2000); // both handshake bursts are over
-    ASSERT_TRUE(t.o.m_connect_pending.empty());
+    ASSERT_TRUE(t.f.connect_pending().empty());
     t.d(0).probe_outstanding = true; // a heartbeat probe waits for its answer
     t.f.clear();
 
@@ -103,7 +110,7 @@ TEST(identity, a_routine_reply_changes_only_version_and_heartbeat_and_says_nothi
     EXPECT_EQ(t.d(0).fw_patch, 4);
     EXPECT_EQ(t.d(0).fw_build, 8);
     EXPECT_EQ(t.d(0).cjk_tier, 2);
-    EXPECT_TRUE(t.o.m_connect_pending.empty());
+    EXPECT_TRUE(t.f.connect_pending().empty());
     t.f.advance(2000);
     EXPECT_THAT(t.f.received_bytes("Floor Norva"), IsEmpty());
 }
@@ -120,7 +127,7 @@ TEST(identity, a_boot_announcement_is_a_reboot_and_restarts_the_handshake) {
         t.f.posts(),
         ElementsAre(R"(reboot: [0] "Floor Norva" (KF) sent a boot announcement — re-sending connect burst)"));
     EXPECT_THAT(t.f.outlet_lines(1), IsEmpty());
-    EXPECT_THAT(t.o.m_connect_pending, ElementsAre(0));
+    EXPECT_THAT(t.f.connect_pending(), ElementsAre(0));
     EXPECT_EQ(t.d(0).connect_bursts, 2);
 }
 
@@ -139,20 +146,20 @@ TEST(identity, a_reply_after_missed_probes_is_a_reboot) {
         ElementsAre(R"(reboot: [0] "Floor Norva" (KF) back after missed probes — re-sending connect burst)"));
     EXPECT_FALSE(t.d(0).probe_outstanding);
     EXPECT_EQ(t.d(0).missed_probes, 0);
-    EXPECT_THAT(t.o.m_connect_pending, ElementsAre(0));
+    EXPECT_THAT(t.f.connect_pending(), ElementsAre(0));
 }
 
 TEST(identity, a_zumi_reboot_is_posted_but_gets_no_handshake) {
     opened t;
     t.o.parse_identity(1, reply({.model = 'Z'}));
-    EXPECT_TRUE(t.o.m_connect_pending.empty());
+    EXPECT_TRUE(t.f.connect_pending().empty());
     t.f.clear();
 
     t.o.parse_identity(1, reply({.model = 'Z', .device_id = 0}));
     EXPECT_THAT(
         t.f.posts(),
         ElementsAre(R"(reboot: [1] "Stage Left" (KZ) sent a boot announcement — re-sending connect burst)"));
-    EXPECT_TRUE(t.o.m_connect_pending.empty());
+    EXPECT_TRUE(t.f.connect_pending().empty());
     EXPECT_EQ(t.d(1).connect_bursts, 0);
 }
 
@@ -167,7 +174,7 @@ TEST(identity, a_demoted_device_or_a_new_code_is_identified_afresh) {
     t.o.parse_identity(0, reply());
     EXPECT_THAT(t.f.posts(), ElementsAre(R"(identity: [0] "Floor Norva" -> KF fw 2.0.1 b7 (v2))"));
     EXPECT_THAT(t.f.outlet_lines(1), Contains("identity 0 KF 2 0 1 v2 1 cjk_tier 1"));
-    EXPECT_THAT(t.o.m_connect_pending, ElementsAre(0));
+    EXPECT_THAT(t.f.connect_pending(), ElementsAre(0));
     t.f.advance(2000);
 
     // Another model behind the same port.
@@ -175,7 +182,7 @@ TEST(identity, a_demoted_device_or_a_new_code_is_identified_afresh) {
     t.o.parse_identity(0, reply({.model = 'V', .major = 1, .minor = 9, .patch = 2}));
     EXPECT_THAT(t.f.posts(), ElementsAre(R"(identity: [0] "Floor Norva" -> KV fw 1.9.2 b7)"));
     EXPECT_FALSE(t.d(0).is_v2);
-    EXPECT_TRUE(t.o.m_connect_pending.empty());
+    EXPECT_TRUE(t.f.connect_pending().empty());
 }
 
 TEST(identity, what_is_not_a_reply_of_a_known_model_for_a_listed_device_changes_nothing) {
@@ -198,7 +205,7 @@ TEST(identity, what_is_not_a_reply_of_a_known_model_for_a_listed_device_changes_
     EXPECT_EQ(t.d(0).missed_probes, 1);
     EXPECT_THAT(t.f.posts(), IsEmpty());
     EXPECT_THAT(t.f.outlet_lines(1), IsEmpty());
-    EXPECT_TRUE(t.o.m_connect_pending.empty());
+    EXPECT_TRUE(t.f.connect_pending().empty());
 }
 
 } // namespace

@@ -47,16 +47,16 @@ TEST(inbound, everything_queued_before_a_drain_comes_out_in_one_run_in_arrival_o
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
     ASSERT_EQ(open_pair(f, "Floor Norva"), 1);
 
-    o.handle_incoming(0, midi_message({0x90, 0x3C, 0x64}), o.m_generation);
-    o.handle_incoming(1, midi_message({0xF0, 0x01, 0xF7}), o.m_generation);
-    o.handle_incoming(0, midi_message({}), o.m_generation);
-    o.handle_incoming(1, midi_message({0xB0, 0x07, 0x7F}), o.m_generation);
-    o.handle_incoming(0, midi_message({0x80, 0x3C, 0x00}), o.m_generation);
-    EXPECT_EQ(o.m_inbox.size(), 5u);
+    o.handle_incoming(0, midi_message({0x90, 0x3C, 0x64}), f.generation());
+    o.handle_incoming(1, midi_message({0xF0, 0x01, 0xF7}), f.generation());
+    o.handle_incoming(0, midi_message({}), f.generation());
+    o.handle_incoming(1, midi_message({0xB0, 0x07, 0x7F}), f.generation());
+    o.handle_incoming(0, midi_message({0x80, 0x3C, 0x00}), f.generation());
+    EXPECT_EQ(f.inbox_size(), 5u);
     EXPECT_THAT(f.outlet_lines(2), IsEmpty()); // nothing on the calling thread
 
     f.advance(0);
-    EXPECT_TRUE(o.m_inbox.empty());
+    EXPECT_EQ(f.inbox_size(), 0u);
     EXPECT_THAT(f.outlet_lines(2), ElementsAre("144 60 100", "176 7 127", "128 60 0"));
     EXPECT_THAT(f.outlet_lines(0), ElementsAre("240 1 247"));
     EXPECT_THAT(f.outlet_lines(1), IsEmpty());
@@ -73,14 +73,14 @@ TEST(inbound, aux_port_bytes_go_out_of_the_status_outlet_only) {
                 ElementsAre("aux_rx 240 126 16 6 2 0 90 30 75 70 0 0 2 0 1 7 1 247", "aux_rx 144 60 100"));
     EXPECT_THAT(f.outlet_lines(0), IsEmpty());
     EXPECT_THAT(f.outlet_lines(2), IsEmpty());
-    EXPECT_EQ(o.m_devices[0]->code, ""); // never parsed as an Identity Reply
+    EXPECT_EQ(f.record(0).code, ""); // never parsed as an Identity Reply
 }
 
 TEST(inbound, a_reconnection_drops_what_old_devices_sent_but_not_what_the_aux_port_sent) {
     support::rig_fixture f{ports};
     auto& o = f.obj();
     ASSERT_EQ(open_pair(f, "Pellan"), 0);
-    const auto old_generation = o.m_generation;
+    const auto old_generation = f.generation();
 
     // Queued before the reconnection, not yet drained.
     o.handle_incoming(0, midi_message({0x90, 0x01, 0x01}), old_generation);
@@ -91,7 +91,7 @@ TEST(inbound, a_reconnection_drops_what_old_devices_sent_but_not_what_the_aux_po
     // A callback of the old input that ran late, during the reconnection.
     o.handle_incoming(0, midi_message({0x90, 0x03, 0x03}), old_generation);
     // The new device 0.
-    o.handle_incoming(0, midi_message({0x90, 0x04, 0x04}), o.m_generation);
+    o.handle_incoming(0, midi_message({0x90, 0x04, 0x04}), f.generation());
     f.advance(0);
 
     EXPECT_THAT(f.outlet_lines(2), ElementsAre("144 4 4"));
@@ -113,11 +113,11 @@ TEST(inbound, a_reconnection_from_an_outlet_makes_the_rest_of_the_batch_stale) {
         o.close_all();
         ASSERT_EQ(open_pair(f, "Floor Norva"), 0);
     });
-    o.handle_incoming(0, midi_message(devices_test::reply()), o.m_generation);
-    o.handle_incoming(0, midi_message({0xF0, 0x01, 0xF7}), o.m_generation);
+    o.handle_incoming(0, midi_message(devices_test::reply()), f.generation());
+    o.handle_incoming(0, midi_message({0xF0, 0x01, 0xF7}), f.generation());
     f.advance(0);
     EXPECT_EQ(sysex_sends, 1);
-    EXPECT_EQ(o.m_devices[0]->code, ""); // the reply was not the new device's
+    EXPECT_EQ(f.record(0).code, ""); // the reply was not the new device's
 }
 
 } // namespace

@@ -152,6 +152,21 @@ bool rig_fixture::connect_bursts_idle() const {
     return obj().m_connect_pending.empty() && !c74::min::hosting::pending(obj().m_connect_timer);
 }
 
+std::vector<std::int32_t> rig_fixture::connect_pending() const {
+    return obj().m_connect_pending;
+}
+
+std::size_t rig_fixture::inbox_size() const {
+    return obj().m_inbox.size();
+}
+
+void rig_fixture::strand_pending_work() const {
+    auto& o = obj();
+    o.m_connect_pending = {0, 2};
+    o.m_outq.push_back({0, {0xF0, 0xF7}, 'b'});
+    o.m_send_armed = true;
+}
+
 std::array<std::int32_t, 4> rig_fixture::last_counts() const {
     return obj().m_last_counts;
 }

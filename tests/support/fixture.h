@@ -92,6 +92,14 @@ public:
     std::vector<std::string> remembered_titles() const;
     // No connect burst owed and none scheduled.
     bool connect_bursts_idle() const;
+    // The devices owed a connect burst at the next connect-timer run, in that order.
+    std::vector<std::int32_t> connect_pending() const;
+    // Messages the library threads handed over that no drain has taken yet.
+    std::size_t inbox_size() const;
+    // Leaves connect bursts owed to devices 0 and 2 and a message queued for device 0 with its
+    // send-timer run armed, whatever the device list holds. No message leaves that with an empty
+    // list, yet close_all must clear it then too.
+    void strand_pending_work() const;
     // The counts last sent: Floor Norva, zumi, varnel duo, all records.
     std::array<std::int32_t, 4> last_counts() const;
     // The aux port's name, empty when closed, and whether either of its sides is open.
