@@ -78,12 +78,7 @@ void pacing_error() {
         bare = errors_of(t.ticks);
     }
 
-    for (const double p : {50.0, 99.0}) {
-        const double o = percentile(ours, p), b = percentile(bare, p);
-        const std::string name = p == 50 ? "p50" : "p99";
-        bench::print_row("pacing error over 1,200 queued messages, " + name, bench::time_text(o * 1e6),
-                         "kit empty timer " + name, bench::time_text(b * 1e6), o / b);
-    }
+    print_percentile_rows("pacing error over 1,200 queued messages", ours, "kit empty timer", bare);
 }
 
 } // namespace stage

@@ -1,6 +1,8 @@
 #pragma once
 // The stage benchmarks: what a rig on the real clock (and, for the heartbeat load, on the virtual
 // one) does, each against a baseline measured in the same run. Each prints its table rows.
+#include "bench/table.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -30,6 +32,17 @@ inline double percentile(std::vector<double> samples, double p) {
 
 inline double median(std::vector<double> samples) {
     return percentile(std::move(samples), 50);
+}
+
+// The p50 and p99 rows of a latency measured in milliseconds against its baseline's.
+inline void print_percentile_rows(const std::string& row, const std::vector<double>& ours_ms,
+                                  const std::string& baseline, const std::vector<double>& baseline_ms) {
+    for (const double p : {50.0, 99.0}) {
+        const double ours = percentile(ours_ms, p), base = percentile(baseline_ms, p);
+        const std::string name = p == 50 ? "p50" : "p99";
+        bench::print_row(row + ", " + name, bench::time_text(ours * 1e6), baseline + " " + name,
+                         bench::time_text(base * 1e6), ours / base);
+    }
 }
 
 } // namespace stage

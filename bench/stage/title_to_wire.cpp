@@ -49,12 +49,7 @@ void title_to_wire() {
     }
     const auto bare = bare_event_latencies(rig.rt);
 
-    for (const double p : {50.0, 99.0}) {
-        const double ours = percentile(latencies, p), base = percentile(bare, p);
-        const std::string name = p == 50 ? "p50" : "p99";
-        bench::print_row("title to wire, idle queue, " + name, bench::time_text(ours * 1e6),
-                         "bare runtime event " + name, bench::time_text(base * 1e6), ours / base);
-    }
+    print_percentile_rows("title to wire, idle queue", latencies, "bare runtime event", bare);
 }
 
 } // namespace stage
