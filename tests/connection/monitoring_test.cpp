@@ -45,11 +45,7 @@ std::vector<std::string> status_at(const support::rig_fixture& f, double at) {
 }
 
 std::vector<double> reconnections(const support::rig_fixture& f) {
-    std::vector<double> times;
-    for (const auto& e : f.console())
-        if (e.kind == c74::min::line_kind::post && e.text.starts_with("auto-connect: [0]"))
-            times.push_back(e.at);
-    return times;
+    return f.post_times("auto-connect: [0]");
 }
 
 TEST(poll_timer, a_second_bang_leaves_the_running_timer_alone) {

@@ -22,11 +22,7 @@ constexpr const char* direct_display = R"({"ports":[
 const std::string gone = "send failed: port \"Floor Norva\" has gone";
 
 std::vector<double> reconnections(const support::rig_fixture& f) {
-    std::vector<double> times;
-    for (const auto& e : f.console())
-        if (e.kind == c74::min::line_kind::post && e.text.starts_with("auto-connect: [0]"))
-            times.push_back(e.at);
-    return times;
+    return f.post_times("auto-connect: [0]");
 }
 
 // Connected, identified, handshaken and showing three titles.

@@ -89,6 +89,13 @@ std::vector<std::string> rig_fixture::console_lines(c74::min::line_kind kind) co
     return lines;
 }
 
+std::vector<double> rig_fixture::post_times(std::string_view prefix) const {
+    std::vector<double> times;
+    for (const auto& e : m_console)
+        if (e.kind == c74::min::line_kind::post && e.text.starts_with(prefix)) times.push_back(e.at);
+    return times;
+}
+
 const std::vector<port_message>& rig_fixture::received(const std::string& port) const {
     static const std::vector<port_message> none;
     const auto it = m_received.find(port);

@@ -64,6 +64,8 @@ public:
     std::vector<std::string> posts() const { return console_lines(c74::min::line_kind::post); }
     std::vector<std::string> warnings() const { return console_lines(c74::min::line_kind::warning); }
     std::vector<std::string> errors() const { return console_lines(c74::min::line_kind::error); }
+    // When a post beginning with this text was made, e.g. "auto-connect: [0]" for each reconnection.
+    std::vector<double> post_times(std::string_view prefix) const;
 
     // What the host sent to a port, with the virtual time of each message.
     const std::vector<port_message>& received(const std::string& port) const;
