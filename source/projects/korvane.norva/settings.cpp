@@ -3,6 +3,9 @@
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -11,17 +14,17 @@ namespace {
 bool read_version_number(const char*& p, std::int32_t& out) {
     while (std::isspace(static_cast<unsigned char>(*p)))
         ++p;
-    const char* start = p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (!std::isdigit(static_cast<unsigned char>(*p))) {
-        p = start;
-        return false;
-    }
+    // from_chars takes a '-' but not a '+'; either way a digit must follow the sign.
+    const char* number = *p == '+' ? p + 1 : p;
+    const char* digits = *number == '-' && number == p ? number + 1 : number;
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
     long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
-        if (value <= 1LL << 40) value = value * 10 + (*p - '0'); // far past int32 is enough to saturate
-    out = host::saturate_int32(negative ? -value : value);
+    const auto [end, error] = std::from_chars(number, number + std::strlen(number), value);
+    if (error == std::errc::result_out_of_range)
+        value =
+            *number == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    out = host::saturate_int32(value);
+    p = end;
     return true;
 }
 
