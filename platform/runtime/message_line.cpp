@@ -15,7 +15,9 @@ bool is_blank(char c) {
 c74::min::atom classify(const std::string& token) {
     std::int64_t integer = 0;
     const auto* end = token.data() + token.size();
-    const auto [ptr, ec] = std::from_chars(token.data() + (token[0] == '+' ? 1 : 0), end, integer);
+    // from_chars takes a '-' but not a '+'; "+-5" is no number.
+    const bool plus = token[0] == '+' && token.size() > 1 && token[1] != '-';
+    const auto [ptr, ec] = std::from_chars(token.data() + (plus ? 1 : 0), end, integer);
     if (ec == std::errc{} && ptr == end) return integer;
 
     // A decimal number starts like one ("inf" and "nan" stay symbols).

@@ -17,7 +17,7 @@ TEST(message_line, tokens_become_ints_floats_and_symbols) {
         {"poll 100", {"poll", 100}},
         {"fw_latest 2.0", {"fw_latest", 2.0}},
         {"fastrx_fw 2.1.0", {"fastrx_fw", "2.1.0"}},
-        {"sysex -1 +5 0x10", {"sysex", -1, 5, "0x10"}},
+        {"sysex -1 +5 +-5 0x10", {"sysex", -1, 5, "+-5", "0x10"}},
         {"x 1e3 .5 inf nan -", {"x", 1000.0, 0.5, "inf", "nan", "-"}},
         {"aux_open \"USB MIDI A\"", {"aux_open", "USB MIDI A"}},
         {R"(say "a \"q\" \\ b" "")", {"say", "a \"q\" \\ b", ""}},
