@@ -110,8 +110,9 @@ void norva::liveness_probe() {
         vdev& d = *m_devices[i];
         // An identified direct device is watched by hot-plug: its port goes when it goes.
         if (!d.hosted && !probe_direct && !d.code.empty()) continue;
-        // A request still waiting in the output queue has not asked the device anything yet.
-        if (d.requests_waiting > 0) continue;
+        // Its last request still waits in the output queue: the device has not been asked yet.
+        // Requests that others queued (scan, raw SysEx) neither hold it back nor answer for it.
+        if (d.probe_place > 0) continue;
 
         if (!d.code.empty() && d.probe_outstanding) {
             // Sent, but not long enough ago to call it missed: its answer may still come.
@@ -133,5 +134,12 @@ void norva::liveness_probe() {
         }
         d.probe_outstanding = true;
         queue_to(i, connection::identity_request, display::never_coalesced);
+        d.probe_place = d.requests_waiting; // behind those already waiting
     }
+}
+
+void norva::note_request_sent(vdev& d) {
+    // Requests to one device are never coalesced, so they leave in the order they were queued.
+    --d.requests_waiting;
+    if (d.probe_place > 0 && --d.probe_place == 0) d.request_sent_at = ::host::now_ms();
 }

@@ -39,10 +39,7 @@ void norva::send_step() {
     if (valid_device(m.device)) {
         vdev& d = *m_devices[m.device];
         // From now on the device has been asked, whether or not the send works.
-        if (m.bytes == connection::identity_request) {
-            --d.requests_waiting;
-            d.request_sent_at = ::host::now_ms();
-        }
+        if (m.bytes == connection::identity_request) note_request_sent(d);
         if (d.out) {
             try {
                 d.out->send_message(m.bytes.data(), m.bytes.size());

@@ -12,6 +12,7 @@
 namespace {
 
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
@@ -188,6 +189,21 @@ TEST(heartbeat, probes_an_unidentified_direct_pellan_every_fifth_tick) {
     EXPECT_THAT(identity_requests_at(f, "Pellan 2"), ElementsAre(0, 5000, 10000, 15000));
 }
 
+// The heartbeat doubles only its own requests: a fresh device gets one from the reconnection too.
+TEST(heartbeat, a_reconnecting_heartbeat_tick_asks_each_fresh_device_twice) {
+    support::rig_fixture f{R"({"ports":[{"name":"Pellan 2","device":{"kind":"controller"}},
+                                        {"name":"Synth","plugged":false}]})"};
+    f.send("bang");
+    f.advance(4500);
+    f.sim().plug("Synth");
+    f.advance(1000);
+    EXPECT_THAT(reconnections(f), ElementsAre(0, 5000));
+    const auto times = identity_requests_at(f, "Pellan 2");
+    ASSERT_THAT(times, testing::SizeIs(3));
+    EXPECT_EQ(times[1], 5000);
+    EXPECT_LT(times[2], 5100);
+}
+
 struct direct_case {
     std::string box_args;
     std::vector<double> requests;
@@ -242,5 +258,62 @@ TEST(heartbeat, demotes_a_silent_hosted_display_at_the_third_heartbeat_and_takes
     EXPECT_THAT(f.posts(), Contains("identity: [0] \"Floor Norva\" -> KF fw 2.0.1 b7 (v2)"));
     EXPECT_THAT(f.outlet_lines(1), Contains("norva_count 1"));
 }
+
+// Requests that others send answer nothing for the heartbeat: it judges only its own.
+struct other_requests_case {
+    std::vector<std::string> lines; // sent together, from first_ms on, every every_ms
+    double first_ms;
+    double every_ms;
+};
+
+std::string long_sysex() {
+    std::string line = "sysex 240";
+    for (int i = 0; i < 200; ++i)
+        line += " 1";
+    return line + " 247";
+}
+
+void PrintTo(const other_requests_case& c, std::ostream* os) {
+    *os << c.lines.back() << " (of " << c.lines.size() << " lines) from " << c.first_ms << " every "
+        << c.every_ms << " ms";
+}
+
+class heartbeat_among_other_requests : public testing::TestWithParam<other_requests_case> {};
+
+// Silenced at 6 s, after answering the heartbeat of 5 s: asked at 10 and 15 s, demoted at 20 s.
+TEST_P(heartbeat_among_other_requests, demotes_a_silent_hosted_display_at_the_third_heartbeat) {
+    const other_requests_case& c = GetParam();
+    support::rig_fixture f{hosted_display};
+    f.send("bang");
+    for (double at = c.first_ms; at <= 30000; at += c.every_ms) {
+        if (f.now() < 6000 && at >= 6000) {
+            f.advance(6000 - f.now());
+            f.sim().silence("Floor Norva");
+        }
+        f.advance(at - f.now());
+        if (at > 15000 && at < 20000) {
+            EXPECT_EQ(f.record(0).missed_probes, 1) << "at " << at;
+        }
+        for (const auto& line : c.lines)
+            f.send(line);
+    }
+
+    EXPECT_THAT(f.post_times("liveness: [0]"), ElementsAre(20000));
+    EXPECT_THAT(status_at(f, 20000),
+                ElementsAre("norva_count 0", "zumi_count 0", "varnel_duo_count 0", "pellan_count 1"));
+    // Titles no longer go to the dead port.
+    f.advance(500);
+    f.clear();
+    f.send("cur Encore");
+    f.advance(1000);
+    EXPECT_THAT(f.received_bytes("Floor Norva"), Each(identity_request));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    patches, heartbeat_among_other_requests,
+    testing::Values(other_requests_case{{"scan"}, 3000, 3000},
+                    other_requests_case{{"sysex 240 126 127 6 1 247"}, 3000, 3000},
+                    // A scan still waiting behind a long message when the heartbeat comes.
+                    other_requests_case{{long_sysex(), "scan"}, 4990, 5000}));
 
 } // namespace

@@ -307,9 +307,11 @@ public:
         bool hosted = true;
         bool probe_outstanding = false;
         std::int32_t missed_probes = 0;
-        // Identity Requests still waiting in the output queue, and when the last one left it
-        // (scheduler clock, ms): the heartbeat judges the device, not the queue.
+        // The heartbeat judges only its own requests, as the device saw them: Identity Requests of
+        // any origin waiting in the output queue, the place of the heartbeat's among them (0 once
+        // it has left), and when it left (scheduler clock, ms).
         std::int32_t requests_waiting = 0;
+        std::int32_t probe_place = 0;
         double request_sent_at = 0;
         std::int32_t connect_bursts = 0;
         std::int32_t fw_build = -1;
@@ -404,6 +406,8 @@ public:
     std::string snapshot();
     void poll_tick();
     void liveness_probe();
+    // The output queue tells the heartbeat of each Identity Request it releases.
+    void note_request_sent(vdev& d);
 
     // ---- replug (connection/replug.cpp)
     void note_removed_port(const std::string& name);
