@@ -63,41 +63,50 @@ void norva::auto_connect() {
             input_candidates.erase(partner); // each input serves one output
 
             const int index = open_device(output, partner_in);
-            if (index < 0) continue; // open_device has reported it
-
-            const bool direct =
-                connection::port_is_direct_pellan(output) && connection::port_is_direct_pellan(partner_in);
-            m_devices[index]->hosted = !direct;
-
-            if (matched) {
-                cout << "auto-connect: [" << index << "] out " << quoted(name) << " <-> in "
-                     << quoted(partner_in.port_name) << " — identity request sent"
-                     << (direct ? " (direct USB: hot-plug via CoreMIDI, heartbeat off)"
-                                : " (hosted port: liveness heartbeat on)")
-                     << endl;
-                status_output.send("auto", index, symbol(name));
-                ++connected;
-            } else {
-                const std::string model_part =
-                    output.device_name.empty() ? "" : " [" + output.device_name + "]";
-                cout << "auto-connect: [" << index << "] probing candidate " << quoted(name) << model_part
-                     << " (factory-named host port) — identity request sent" << endl;
-                ++probed;
+            if (index < 0) {
+                // open_device has reported it; later ticks try again.
+                m_failed_opens.push_back({output, partner_in, {}});
+                continue;
             }
-            queue_to(index, connection::identity_request, display::never_coalesced);
+            start_device(index, output, partner_in, matched);
+            ++(matched ? connected : probed);
         }
 
-        if (probed > 0)
-            cout << "auto-connect: " << probed
-                 << " factory-named host port(s) opened as probe candidates — Pellans behind them will "
-                    "identify "
-                    "within one probe cycle"
-                 << endl;
+        post_probe_summary(probed);
         status_output.send("pellan", connected > 0 ? 1 : 0);
         update_counts(false);
     } catch (const std::exception& e) {
         cerr << "auto_connect failed: " << e.what() << endl;
     }
+}
+
+void norva::start_device(int index, const midi::output_port& output, const midi::input_port& input,
+                         bool matched) {
+    const std::string& name = output.port_name;
+    const bool direct = connection::port_is_direct_pellan(output) && connection::port_is_direct_pellan(input);
+    m_devices[index]->hosted = !direct;
+
+    if (matched) {
+        cout << "auto-connect: [" << index << "] out " << quoted(name) << " <-> in "
+             << quoted(input.port_name) << " — identity request sent"
+             << (direct ? " (direct USB: hot-plug via CoreMIDI, heartbeat off)"
+                        : " (hosted port: liveness heartbeat on)")
+             << endl;
+        status_output.send("auto", index, symbol(name));
+    } else {
+        const std::string model_part = output.device_name.empty() ? "" : " [" + output.device_name + "]";
+        cout << "auto-connect: [" << index << "] probing candidate " << quoted(name) << model_part
+             << " (factory-named host port) — identity request sent" << endl;
+    }
+    queue_to(index, connection::identity_request, display::never_coalesced);
+}
+
+void norva::post_probe_summary(int probed) {
+    if (probed > 0)
+        cout << "auto-connect: " << probed
+             << " factory-named host port(s) opened as probe candidates — Pellans behind them will "
+                "identify within one probe cycle"
+             << endl;
 }
 
 void norva::scan_devices() {

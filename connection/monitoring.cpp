@@ -88,6 +88,7 @@ void norva::poll_tick() {
         // Same names, dead handles: a replug between two ticks. Removals always come with dirty.
         if (!reconnect && (m_replug.handles_failed() || dirty)) reconnect = handles_gone();
         if (reconnect) auto_connect();
+        if (!reconnect) retry_failed_opens(); // a reconnection has just tried every port
 
         const std::int32_t old = m_heartbeat_count;
         m_heartbeat_count = old + 1;

@@ -16,10 +16,15 @@ void norva::note_removed_port(const std::string& name) {
 bool norva::handles_gone() {
     if (m_replug.handles_failed()) return true;
     const std::vector<std::string> removed = m_replug.take_removed();
-    // Records are named after their output, and their input carries the same name.
-    return std::any_of(m_devices.begin(), m_devices.end(), [&](const auto& d) {
-        return std::find(removed.begin(), removed.end(), d->name) != removed.end();
-    });
+    const auto was_removed = [&](const std::string& name) {
+        return std::find(removed.begin(), removed.end(), name) != removed.end();
+    };
+    // Records are named after their output, and their input carries the same name. A port waiting
+    // to be opened again holds no handle, but its port description is as stale.
+    return std::any_of(m_devices.begin(), m_devices.end(),
+                       [&](const auto& d) { return was_removed(d->name); }) ||
+           std::any_of(m_failed_opens.begin(), m_failed_opens.end(),
+                       [&](const auto& f) { return was_removed(f.output.port_name); });
 }
 
 void norva::note_send_through(std::int32_t device) {

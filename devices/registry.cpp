@@ -7,24 +7,28 @@
 
 int norva::open_device(const midi::output_port& output, const midi::input_port& in_port) {
     try {
-        auto d = std::make_unique<vdev>();
-        d->name = output.port_name;
-        const int index = static_cast<int>(m_devices.size());
-
-        d->out = std::make_unique<midi::midi_out>();
-        d->out->open_port(output, "libremidi output");
-
-        // Its messages carry its own index and generation: the callback reads no record.
-        d->in = std::make_unique<midi::midi_in>(inbound_configuration(index, m_generation));
-        d->in->open_port(in_port, "libremidi input");
-
-        m_devices.push_back(std::move(d));
-        return index;
+        return append_device(output, in_port);
     } catch (const std::exception& e) {
-        // The half-built record is gone by now, and with it whatever it had opened.
         cerr << "open_device failed: " << e.what() << endl;
         return -1;
     }
+}
+
+int norva::append_device(const midi::output_port& output, const midi::input_port& in_port) {
+    auto d = std::make_unique<vdev>();
+    d->name = output.port_name;
+    const int index = static_cast<int>(m_devices.size());
+
+    // Should an open throw, the half-built record goes, and with it whatever it had opened.
+    d->out = std::make_unique<midi::midi_out>();
+    d->out->open_port(output, "libremidi output");
+
+    // Its messages carry its own index and generation: the callback reads no record.
+    d->in = std::make_unique<midi::midi_in>(inbound_configuration(index, m_generation));
+    d->in->open_port(in_port, "libremidi input");
+
+    m_devices.push_back(std::move(d));
+    return index;
 }
 
 void norva::close_all() {
@@ -48,5 +52,6 @@ void norva::close_all() {
     reset_output_queue();
     reset_handshake();
     reset_counts();
-    m_replug.reset(); // the handles it speaks of are closed
+    m_replug.reset();       // the handles it speaks of are closed
+    m_failed_opens.clear(); // the next connection lists the ports afresh
 }

@@ -61,6 +61,8 @@ void norva::post_status() {
     cout << "devices open: " << m_devices.size() << endl;
     for (std::size_t i = 0; i < m_devices.size(); ++i)
         cout << device_line(i, *m_devices[i], probe_direct) << endl;
+    for (const auto& line : failed_open_lines())
+        cout << line << endl;
 
     try {
         ensure_observer();

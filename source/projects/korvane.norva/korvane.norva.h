@@ -2,6 +2,7 @@
 // korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
 // The class reads as its declarations; the operations live in the folder of their subsystem.
 #include "c74_min_api.h"
+#include "connection/open_retry.h"
 #include "connection/replug_evidence.h"
 #include "devices/firmware.h"
 #include "devices/inbound_queue.h"
@@ -363,6 +364,8 @@ public:
     std::int32_t m_sweep_count = 0;
     std::int32_t m_heartbeat_count = 0;
     connection::replug_evidence m_replug;
+    // Device ports whose open failed, tried again with back-off (connection/reopen.cpp).
+    std::vector<connection::failed_open> m_failed_opens;
 
     // device counts: Floor Norva, zumi, varnel duo, all records (connection/device_counts.cpp)
     std::array<std::int32_t, 4> m_last_counts{-1, -1, -1, -1};
@@ -399,6 +402,10 @@ public:
     void connect_command();
     void auto_connect();
     void scan_devices();
+    // A record just opened: its hosted flag, its connect line, and its Identity Request.
+    void start_device(int index, const midi::output_port& output, const midi::input_port& input,
+                      bool matched);
+    void post_probe_summary(int probed);
 
     // ---- plug-and-play monitoring (connection/monitoring.cpp)
     void start_monitoring();
@@ -415,12 +422,18 @@ public:
     void note_send_through(std::int32_t device);
     bool note_send_failure(std::int32_t device);
 
+    // ---- reopening ports whose open failed (connection/reopen.cpp)
+    void retry_failed_opens();
+    std::vector<std::string> failed_open_lines() const;
+
     // ---- device counts (connection/device_counts.cpp)
     void update_counts(bool force);
     void reset_counts();
 
     // ---- device registry (devices/registry.cpp)
     int open_device(const midi::output_port& output, const midi::input_port& in_port);
+    // The same, throwing what the MIDI layer threw.
+    int append_device(const midi::output_port& output, const midi::input_port& in_port);
     void close_all();
     bool valid_device(std::int32_t device) const {
         return device >= 0 && device < static_cast<std::int32_t>(m_devices.size());

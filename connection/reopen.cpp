@@ -1,0 +1,66 @@
+// A device port that failed to open at a connection (busy, held by another program) is tried
+// again at later poll ticks, with back-off, until it opens. Its failure was reported once, by the
+// connection; the tries that fail again say nothing. Once open it starts as any new device does.
+#include "source/projects/korvane.norva/korvane.norva.h"
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+void norva::retry_failed_opens() {
+    struct opened {
+        int index;
+        connection::failed_open ports;
+        bool matched;
+    };
+    std::vector<opened> now_open;
+    for (std::size_t i = 0; i < m_failed_opens.size();) {
+        connection::failed_open& f = m_failed_opens[i];
+        if (!f.backoff.tick()) {
+            ++i;
+            continue;
+        }
+        const bool matched = is_pellan(f.output.port_name);
+        // Probing switched off since: a connection now would not open it either.
+        if (!matched && !port_is_candidate(f.output)) {
+            m_failed_opens.erase(m_failed_opens.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        try {
+            const int index = append_device(f.output, f.input);
+            now_open.push_back({index, std::move(f), matched});
+            m_failed_opens.erase(m_failed_opens.begin() + static_cast<std::ptrdiff_t>(i));
+        } catch (const std::exception&) {
+            f.backoff.failed();
+            ++i;
+        }
+    }
+    if (now_open.empty()) return;
+
+    // What the patch hears may make it reconnect: then these records are gone, and so is the rest.
+    const std::uint32_t generation = m_generation;
+    int probed = 0;
+    bool connected = false;
+    for (const auto& o : now_open) {
+        if (m_generation != generation) return;
+        start_device(o.index, o.ports.output, o.ports.input, o.matched);
+        if (o.matched)
+            connected = true;
+        else
+            ++probed;
+    }
+    if (m_generation != generation) return;
+    post_probe_summary(probed);
+    if (connected) status_output.send("pellan", 1);
+    if (m_generation == generation) update_counts(false);
+}
+
+std::vector<std::string> norva::failed_open_lines() const {
+    std::vector<std::string> lines;
+    for (const auto& f : m_failed_opens)
+        lines.push_back("  (not open) \"" + f.output.port_name + "\"  open failed — next try in " +
+                        std::to_string(f.backoff.ticks_to_wait()) + " poll tick(s)");
+    return lines;
+}
