@@ -96,7 +96,7 @@ endif()
 
 # Faults injected from scripts: each failure line of the object, and the object working again once
 # the fault is lifted.
-foreach(fault open send listing observer aux)
+foreach(fault open open_retry send listing observer aux)
   norva_host_run(fault_${fault} --stdin input/fault_${fault}.txt --expect expected/fault_${fault}.out
                  --quiet-stderr -- --timestamps --rig input/faults-rig.json)
 endforeach()
