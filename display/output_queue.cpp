@@ -65,10 +65,10 @@ void norva::send_step() {
 
 std::int32_t norva::gap_after(const outmsg& m) const {
     display::pacing_settings settings;
-    settings.pace = pace;
-    settings.pace_cjk = pace_cjk;
-    settings.pace_cjk_fast = pace_cjk_fast;
-    settings.pace_byte = pace_byte;
+    settings.pace = m_settings.pace;
+    settings.pace_cjk = m_settings.pace_cjk;
+    settings.pace_cjk_fast = m_settings.pace_cjk_fast;
+    settings.pace_byte = m_settings.pace_byte;
     settings.fastrx_fw = m_fastrx_fw;
 
     std::optional<devices::firmware_version> firmware;

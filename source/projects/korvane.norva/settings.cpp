@@ -38,35 +38,35 @@ std::optional<std::int32_t> norva::setting_value(const std::string& name, std::i
     return v;
 }
 
-atoms norva::int_setting(const attribute<int>& setting, const atoms& args) {
-    const int current = setting;
-    return {setting_value(setting.name(), current, args).value_or(current)};
+// Each setter keeps what it approves in m_settings, under the work lock it runs in, and returns
+// it for Min to store in the attribute.
+atoms norva::int_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args) {
+    approved = setting_value(setting.name(), approved, args).value_or(approved);
+    return {approved};
 }
 
-atoms norva::bool_setting(const attribute<bool>& setting, const atoms& args) {
-    const bool current = setting;
-    const auto v = setting_value(setting.name(), current ? 1 : 0, args);
-    return {v ? *v != 0 : current};
+atoms norva::bool_setting(const attribute<bool>& setting, bool& approved, const atoms& args) {
+    if (const auto v = setting_value(setting.name(), approved ? 1 : 0, args)) approved = *v != 0;
+    return {approved};
 }
 
 atoms norva::poll_setting(const atoms& args) {
-    const int current = poll;
-    const auto given = setting_value("poll", current, args);
-    if (!given) return {current};
+    const auto given = setting_value("poll", m_settings.poll, args);
+    if (!given) return {m_settings.poll};
     std::int32_t v = *given;
     if (v >= 1 && v <= 99) {
         cwarn << "poll " << v << " looks like a boolean — poll is an interval in ms "
               << "(1000 = default cadence, 0 = off). Using 1000." << endl;
         v = 1000;
     }
+    m_settings.poll = v;
     return {v};
 }
 
 atoms norva::sweep_ticks_setting(const atoms& args) {
-    const int current = sweep_ticks;
-    const auto v = setting_value("sweep_ticks", current, args);
-    if (!v) return {current};
-    return {*v > 0 ? *v : 0};
+    const auto v = setting_value("sweep_ticks", m_settings.sweep_ticks, args);
+    if (v) m_settings.sweep_ticks = *v > 0 ? *v : 0;
+    return {m_settings.sweep_ticks};
 }
 
 void norva::set_fw_latest(const atoms& args) {
