@@ -9,7 +9,7 @@
 
 void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind) {
     if (!valid_device(device) || bytes.empty()) return;
-    // A newer title replaces one still waiting for the same display and slot.
+    // A newer title, loop or tempo text replaces one still waiting for the same display and slot.
     vdev& d = *m_devices[device];
     if (kind != display::never_coalesced)
         m_outq.erase_waiting(device, kind, [&d](const outmsg& m) {
