@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,29 @@ bool read_version_number(const char*& p, std::int32_t& out) {
     out = host::saturate_int32(value);
     p = end;
     return true;
+}
+
+// An exponent where a version part ends: a float's "%g" text such as 1e+20 is not the version
+// "1" it would otherwise read as.
+bool exponent_at(const char* p) {
+    if (*p != 'e' && *p != 'E') return false;
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    return std::isdigit(static_cast<unsigned char>(*p));
+}
+
+// Read as "%d.%d.%d" would: the parts not read stay 0, and a leading number is required.
+std::optional<std::array<std::int32_t, 3>> read_version(const std::string& text) {
+    const char* p = text.c_str();
+    std::array<std::int32_t, 3> version{0, 0, 0};
+    if (!read_version_number(p, version[0])) return std::nullopt;
+    if (*p == '.' && read_version_number(++p, version[1]) && *p == '.') read_version_number(++p, version[2]);
+    if (exponent_at(p)) return std::nullopt;
+    return version;
+}
+
+std::string version_text(const std::array<std::int32_t, 3>& v) {
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]);
 }
 
 } // namespace
@@ -77,14 +101,12 @@ void norva::set_fw_latest(const atoms& args) {
 
 void norva::set_fastrx_fw(const atoms& args) {
     if (args.empty()) return;
-    // Read as "%d.%d.%d" would: the parts not read stay 0, and a leading number is required.
     const std::string text = atom_str(args[0]);
-    const char* p = text.c_str();
-    std::array<std::int32_t, 3> threshold{0, 0, 0};
-    if (!read_version_number(p, threshold[0])) return;
-    if (*p == '.' && read_version_number(++p, threshold[1]) && *p == '.')
-        read_version_number(++p, threshold[2]);
-    m_fastrx_fw = threshold;
-    cout << "fastrx firmware threshold: " << threshold[0] << "." << threshold[1] << "." << threshold[2]
-         << endl;
+    const auto threshold = read_version(text);
+    if (!threshold) {
+        cerr << "fastrx_fw " << text << " is not a version — keeping " << version_text(m_fastrx_fw) << endl;
+        return;
+    }
+    m_fastrx_fw = *threshold;
+    cout << "fastrx firmware threshold: " << version_text(m_fastrx_fw) << endl;
 }
