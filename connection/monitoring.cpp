@@ -28,9 +28,9 @@ bool out_a_whole_heartbeat(double sent_at, double now, std::int32_t poll_ms) {
 void norva::start_monitoring() {
     m_port_snapshot = snapshot();
     // A timer already running keeps its cadence; repeated connect commands start it only once.
-    if (m_polling || poll <= 0) return;
+    if (m_polling || m_settings.poll <= 0) return;
     m_polling = true;
-    m_poll_timer.delay(poll);
+    m_poll_timer.delay(m_settings.poll);
 }
 
 void norva::ensure_observer() {
@@ -67,13 +67,13 @@ std::string norva::snapshot() {
 }
 
 void norva::poll_tick() {
-    if (poll <= 0) {
+    if (m_settings.poll <= 0) {
         m_polling = false; // stays off until the next connect command
         return;
     }
     try {
         const bool dirty = m_ports_dirty.exchange(false);
-        const std::int32_t limit = m_observer ? sweep_ticks.get() : sweep_limit_without_observer;
+        const std::int32_t limit = m_observer ? m_settings.sweep_ticks : sweep_limit_without_observer;
         bool compare = dirty;
         if (!dirty && limit > 0 && ++m_sweep_count >= limit) compare = true;
         bool reconnect = false;
@@ -101,7 +101,7 @@ void norva::poll_tick() {
         // marked on with nothing left to restart it.
         cerr << "poll failed: " << e.what() << endl;
     }
-    m_poll_timer.delay(poll);
+    m_poll_timer.delay(m_settings.poll);
 }
 
 void norva::liveness_probe() {
@@ -110,14 +110,14 @@ void norva::liveness_probe() {
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i) {
         vdev& d = *m_devices[i];
         // An identified direct device is watched by hot-plug: its port goes when it goes.
-        if (!d.hosted && !probe_direct && !d.code.empty()) continue;
+        if (!d.hosted && !m_settings.probe_direct && !d.code.empty()) continue;
         // Its last request still waits in the output queue: the device has not been asked yet.
         // Requests that others queued (scan, raw SysEx) neither hold it back nor answer for it.
         if (d.probe_place > 0) continue;
 
         if (!d.code.empty() && d.probe_outstanding) {
             // Sent, but not long enough ago to call it missed: its answer may still come.
-            if (!out_a_whole_heartbeat(d.request_sent_at, ::host::now_ms(), poll)) continue;
+            if (!out_a_whole_heartbeat(d.request_sent_at, ::host::now_ms(), m_settings.poll)) continue;
             const std::int32_t old = d.missed_probes;
             d.missed_probes = old + 1;
             if (old > 0) {

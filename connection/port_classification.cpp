@@ -87,5 +87,5 @@ bool norva::is_pellan(std::string_view name) {
 }
 
 bool norva::port_is_candidate(const midi::port_information& port) const {
-    return connection::port_is_candidate(probe_ports, port);
+    return connection::port_is_candidate(m_settings.probe_ports, port);
 }

@@ -15,8 +15,15 @@
 namespace display {
 
 // The kind of a message that no later message replaces: Identity Requests, the handshake's fixed
-// frames, raw SysEx. Titles use their prefix letter as the kind.
+// frames, raw SysEx, flash, the long-stop indicator. Titles use their prefix letter as the kind.
 inline constexpr char never_coalesced = 0;
+
+// The kind of a legacy frame of this prefix. Loop (l) and tempo (t) text are fields a display
+// shows only the latest of, so they coalesce by prefix as titles do; a patch that sends them from
+// a metro must not bury the next title. Every other legacy frame keeps its place.
+inline constexpr char legacy_kind(char prefix) {
+    return prefix == 'l' || prefix == 't' ? prefix : never_coalesced;
+}
 
 // Message has `device` (int32) and `kind` (char, a prefix letter or never_coalesced).
 template <class Message>

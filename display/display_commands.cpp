@@ -1,5 +1,6 @@
 // The messages that drive the Floor Norva displays: titles, loop and tempo text, flash, transport,
 // and raw SysEx to every device.
+#include "display/coalescing_queue.h"
 #include "display/frames.h"
 #include "display/text.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
@@ -22,10 +23,12 @@ void norva::show_song(char prefix, const std::string& text) {
 }
 
 void norva::broadcast_legacy(char prefix, const std::string& text) {
+    // Once for every loop text, even one whose frame a newer one replaces before it is sent.
     if (prefix == 'l') status_output.send("suppress_list_playback", 500);
     const auto frame = build_legacy(prefix, text);
+    const char kind = display::legacy_kind(prefix);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_devices.size()); ++i)
-        if (is_display(i)) queue_to(i, frame, display::never_coalesced);
+        if (is_display(i)) queue_to(i, frame, kind);
 }
 
 void norva::broadcast_flash() {

@@ -9,7 +9,7 @@
 
 void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind) {
     if (!valid_device(device) || bytes.empty()) return;
-    // A newer title replaces one still waiting for the same display and slot.
+    // A newer title, loop or tempo text replaces one still waiting for the same display and slot.
     vdev& d = *m_devices[device];
     if (kind != display::never_coalesced)
         m_outq.erase_waiting(device, kind, [&d](const outmsg& m) {
@@ -62,10 +62,10 @@ void norva::send_step() {
 
 std::int32_t norva::gap_after(const outmsg& m) const {
     display::pacing_settings settings;
-    settings.pace = pace;
-    settings.pace_cjk = pace_cjk;
-    settings.pace_cjk_fast = pace_cjk_fast;
-    settings.pace_byte = pace_byte;
+    settings.pace = m_settings.pace;
+    settings.pace_cjk = m_settings.pace_cjk;
+    settings.pace_cjk_fast = m_settings.pace_cjk_fast;
+    settings.pace_byte = m_settings.pace_byte;
     settings.fastrx_fw = m_fastrx_fw;
 
     std::optional<devices::firmware_version> firmware;

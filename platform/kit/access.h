@@ -13,6 +13,7 @@ struct access {
         return *m.m_state;
     }
     static bool has_setter(const attribute_base& a);
+    static void store(attribute_base& a, const atom& value);
 };
 
 } // namespace c74::min::detail

@@ -47,4 +47,12 @@ bool hosting::has_setter(const attribute_base& attribute) {
     return detail::access::has_setter(attribute);
 }
 
+void detail::access::store(attribute_base& a, const atom& value) {
+    a.store(value);
+}
+
+void hosting::store_behind_setter(attribute_base& attribute, const atom& value) {
+    detail::access::store(attribute, value);
+}
+
 } // namespace c74::min

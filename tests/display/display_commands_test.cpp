@@ -113,6 +113,49 @@ TEST(display_commands, three_quick_titles_leave_one_frame_per_display) {
     EXPECT_EQ(f.remembered_titles()[2], "THREE");
 }
 
+// Loop and tempo text from a metro: only the latest of each waits, so a title that follows goes out
+// after a handful of frames, not after a thousand. Flash, lsr and raw SysEx keep every place.
+TEST(display_commands, loop_and_tempo_text_coalesce_per_display_and_do_not_bury_the_next_title) {
+    support::rig_fixture f{R"({"ports":[
+        {"name":"N0","device":{"kind":"display","code":"KF","firmware":"2.0.1"}},
+        {"name":"N1","device":{"kind":"display","code":"KF","firmware":"2.0.1"}}]})"};
+    add_record(f, {"N0"});
+    add_record(f, {"N1"});
+    const double t0 = f.now();
+    for (int i = 0; i < 500; ++i) {
+        f.send("sendNorvaMessage l Loop " + std::to_string(i));
+        f.send("sendNorvaMessage t " + std::to_string(100 + i));
+        if (i == 100) f.send("flash"), f.send("flash");
+        if (i == 200) f.send("lsr"), f.send("lsr");
+        if (i == 300) f.send("sysex 240 1 247"), f.send("sysex 240 1 247");
+        if (i == 400) f.send("sendNorvaMessage f x"), f.send("sendNorvaMessage f x");
+    }
+    f.send("cur Urgent");
+    f.advance(1000);
+
+    // One queue for both displays, each frame going to N0 then N1. Ahead of the title to N0: ten
+    // frames for each, with the gaps 11 + 11 (flash), 12 + 12 (lsr), 11 + 11 (sysex), 12 + 12
+    // (f x), 16 (loop) and 13 (tempo), twice; N1's title follows it after 15 ms.
+    EXPECT_EQ(f.received("N0").back().at - t0, 2 * 121);
+    EXPECT_EQ(f.received("N1").back().at - t0, 2 * 121 + 15);
+    for (const char* port : {"N0", "N1"}) {
+        EXPECT_THAT(frames_at(f, port),
+                    ElementsAre("F0 66 F7", "F0 66 F7", "F0 72 20 31 F7", "F0 72 20 31 F7", "F0 01 F7",
+                                "F0 01 F7", "F0 66 20 78 F7", "F0 66 20 78 F7",
+                                "F0 6C 20 4C 6F 6F 70 20 34 39 39 F7", "F0 74 20 35 39 39 F7",
+                                "F0 62 20 55 52 47 45 4E 54 F7"))
+            << port;
+        const auto shown = f.sim().display(port);
+        ASSERT_TRUE(shown) << port;
+        EXPECT_EQ(shown->loop, "Loop 499");
+        EXPECT_EQ(shown->tempo, "599");
+        EXPECT_EQ(shown->cur_title, "URGENT");
+        EXPECT_EQ(shown->res, true);
+    }
+    // The patch hears of every loop text, sent or replaced.
+    EXPECT_EQ(f.outlet_lines(1), std::vector<std::string>(500, "suppress_list_playback 500"));
+}
+
 TEST(display_commands, a_non_ascii_title_goes_as_v2_or_as_the_update_notice) {
     support::rig_fixture f{plain_ports};
     add_record(f, v2_display);

@@ -67,6 +67,8 @@ TEST_F(kit, registers_under_the_source_file_name_with_members_in_declaration_ord
 
 TEST_F(kit, box_arguments_are_applied_after_the_constructor) {
     make("probe plain 7 @level 9 @enabled 1");
+    // As in Min, each attribute is set to its default, setter and all, as it is constructed.
+    EXPECT_THAT(rec.defaults, ElementsAre("set level 3"));
     EXPECT_EQ(rec.constructed_with_level, 3);
     EXPECT_EQ(obj().level, 9);
     EXPECT_TRUE(obj().enabled);

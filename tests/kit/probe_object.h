@@ -24,6 +24,8 @@ struct record {
     std::atomic<int> deferred_ticks = 0;
     std::atomic<int> runs = 0;
     int constructed_with_level = -1;
+    // What the setters were called with while the members were constructed (their defaults).
+    std::vector<std::string> defaults;
     // Run inside the next tick, on the tick's thread, if set.
     std::function<void()> during_tick;
 
@@ -50,9 +52,16 @@ public:
     inlet<> input{this, "(anything) messages"};
     outlet<> output{this, "what happened"};
 
+    // Before the attributes: their setters run as they are constructed.
+    bool m_constructed = false;
+
     attribute<int> level{this, "level", 3, description{"a level"},
                          setter{MIN_FUNCTION {
-                             g_record->note("set level " + std::string(args.at(0)), inlet);
+                             const std::string call = "set level " + std::string(args.at(0));
+                             if (m_constructed)
+                                 g_record->note(call, inlet);
+                             else
+                                 g_record->defaults.push_back(call);
                              return args;
                          }}};
     attribute<bool> enabled{this, "enabled", false, description{"a switch"}};
@@ -131,7 +140,10 @@ public:
                         return {};
                     }};
 
-    explicit probe(const atoms& = {}) { g_record->constructed_with_level = level; }
+    explicit probe(const atoms& = {}) {
+        g_record->constructed_with_level = level;
+        m_constructed = true;
+    }
 
     std::atomic<double> m_rearm = 0;
 };

@@ -1,4 +1,5 @@
 // Message arguments as text, the poll and sweep_ticks setters and the settings messages.
+#include "kit/hosting.h"
 #include "tests/support/fixture.h"
 
 #include <functional>
@@ -68,7 +69,19 @@ TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
         {"fastrx_fw 2.1", fastrx, "2.1.0", {"post: fastrx firmware threshold: 2.1.0"}},
         {"fastrx_fw 2.x", fastrx, "2.0.0", {"post: fastrx firmware threshold: 2.0.0"}},
         {"fastrx_fw -1.9.4 ignored", fastrx, "-1.9.4", {"post: fastrx firmware threshold: -1.9.4"}},
-        {"fastrx_fw abc", fastrx, "1.9.4", {}},
+        // No version in it: reported, and the threshold stays. A float's exponent form is no
+        // version either (1e+20 would otherwise read as 1.0.0).
+        {"fastrx_fw abc", fastrx, "1.9.4", {"error: fastrx_fw abc is not a version — keeping 1.9.4"}},
+        {"fastrx_fw \"\"", fastrx, "1.9.4", {"error: fastrx_fw  is not a version — keeping 1.9.4"}},
+        {"fastrx_fw nan", fastrx, "1.9.4", {"error: fastrx_fw nan is not a version — keeping 1.9.4"}},
+        {"fastrx_fw 1e400", fastrx, "1.9.4", {"error: fastrx_fw inf is not a version — keeping 1.9.4"}},
+        {"fastrx_fw 99999999999999999999",
+         fastrx,
+         "1.9.4",
+         {"error: fastrx_fw 1e+20 is not a version — keeping 1.9.4"}},
+        {"fastrx_fw 0.00001", fastrx, "1.9.4", {"error: fastrx_fw 1e-05 is not a version — keeping 1.9.4"}},
+        {"fastrx_fw 1.5e+20", fastrx, "1.9.4", {"error: fastrx_fw 1.5e+20 is not a version — keeping 1.9.4"}},
+        {"fastrx_fw 2.1.0e", fastrx, "2.1.0", {"post: fastrx firmware threshold: 2.1.0"}},
         {"fastrx_fw", fastrx, "1.9.4", {}},
         {"fw_latest 2.0.1", latest, "2.0.1", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2.0.1"}},
         {"fw_latest 2.0", latest, "2", {"post: legacy fallback will read: UPDATE FIRMWARE TO 2"}},
@@ -150,6 +163,55 @@ TEST(settings, changing_poll_starts_and_stops_no_timer) {
     EXPECT_FALSE(f.poll_tick_pending());
     EXPECT_FALSE(f.polling());
     EXPECT_THAT(f.console(), IsEmpty());
+}
+
+// A direct display that identifies (V2, fixed receive path), and a factory-named host port with
+// nothing answering behind it: frames, the heartbeat and the sweeps of every setting show here.
+constexpr const char* display_and_host_port = R"({"ports":[
+    {"name":"Floor Norva","model":"Floor Norva","manufacturer":"Korvane",
+     "device":{"kind":"display","code":"KF","firmware":"2.0.1"}},
+    {"name":"PlayAUDIO12 Port 1","model":"PlayAUDIO12"}]})";
+
+// Everything the object did in a run that every setting takes part in: what each port received
+// and when, the console, the state of polling and the sweep count.
+std::string run_with_every_setting(const std::function<void(norva&)>& meanwhile) {
+    support::rig_fixture f{display_and_host_port, "@poll 500 @sweep_ticks 3 @pace 12 @pace_cjk 90"};
+    meanwhile(f.obj());
+    f.send("bang");
+    f.advance(2000);
+    f.send("cur 東京");
+    f.send("next hello");
+    // V2 bytes to the host port, whose firmware nobody knows: pace_cjk follows.
+    f.send("sysex 240 0 90 30 1 98 247");
+    f.send("sysex 240 1 247");
+    f.advance(9000);
+    f.send("status");
+
+    std::string trace;
+    for (const char* port : {"Floor Norva", "PlayAUDIO12 Port 1"})
+        for (const auto& m : f.received(port))
+            trace += std::string{port} + " " + std::to_string(m.at) + " " + sim::hex(m.bytes) + "\n";
+    for (const auto& e : f.console())
+        trace += std::to_string(e.at) + " " + e.text + "\n";
+    trace += "polling " + std::to_string(f.polling()) + " sweep_count " + std::to_string(f.sweep_count());
+    return trace;
+}
+
+// Min stores an attribute's value after its setter, with no lock of the object's, so the storage
+// may change under a tick at any moment. The object must act on what its setters approved.
+TEST(settings, ticks_sends_and_reports_read_what_the_setters_approved_not_the_attribute) {
+    const std::string untouched = run_with_every_setting([](norva&) {});
+    ASSERT_THAT(untouched, testing::HasSubstr("poll: 500 ms")) << "the box argument reaches the report";
+    const std::pair<const char*, int> behind_the_setter[] = {
+        {"pace", 400},      {"pace_cjk", 1}, {"pace_cjk_fast", 900}, {"pace_byte", 1000},
+        {"probe_ports", 0}, {"poll", 0},     {"probe_direct", 1},    {"sweep_ticks", 1},
+    };
+    for (const auto& [name, value] : behind_the_setter) {
+        const std::string changed = run_with_every_setting([name, value](norva& n) {
+            c74::min::hosting::store_behind_setter(*n.find_attribute(name), c74::min::atom{value});
+        });
+        EXPECT_EQ(changed, untouched) << name << " " << value << " was read from the attribute";
+    }
 }
 
 } // namespace

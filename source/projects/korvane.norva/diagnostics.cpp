@@ -51,16 +51,17 @@ void norva::post_version() {
 
 void norva::post_status() {
     cout << "=== korvane.norva status ===" << endl;
-    cout << "poll: " << poll.get() << " ms   polling: " << (m_polling ? "yes" : "no")
-         << "   sweep_ticks: " << sweep_ticks.get() << "   probe_direct: " << (probe_direct ? "1" : "0")
-         << "   fw_latest: " << m_fw_latest << endl;
+    cout << "poll: " << m_settings.poll << " ms   polling: " << (m_polling ? "yes" : "no")
+         << "   sweep_ticks: " << m_settings.sweep_ticks
+         << "   probe_direct: " << (m_settings.probe_direct ? "1" : "0") << "   fw_latest: " << m_fw_latest
+         << endl;
     if (m_aux_name.empty())
         cout << "aux port: (closed)" << endl;
     else
         cout << "aux port: \"" << m_aux_name << "\"" << endl;
     cout << "devices open: " << m_devices.size() << endl;
     for (std::size_t i = 0; i < m_devices.size(); ++i)
-        cout << device_line(i, *m_devices[i], probe_direct) << endl;
+        cout << device_line(i, *m_devices[i], m_settings.probe_direct) << endl;
     for (const auto& line : failed_open_lines())
         cout << line << endl;
 

@@ -47,6 +47,24 @@ public:
     host::work_lock m_work{cerr};
     function locked(function action) const { return m_work.locked(std::move(action)); }
 
+    // ---- the settings the attributes hold, as their setters approved them (settings.cpp)
+    // Min stores an attribute's value after its setter returns, on the main thread and outside
+    // the work lock, while ticks run on the scheduler thread. So each setter copies its value here
+    // under the lock, and ticks, sends and reports read only this copy, never the attributes.
+    // Declared before the attributes: Min runs each setter with its default as it constructs the
+    // attribute, and box arguments go through the setters too, so both land here.
+    struct settings {
+        std::int32_t pace = 0;
+        std::int32_t pace_cjk = 0;
+        std::int32_t pace_cjk_fast = 0;
+        std::int32_t pace_byte = 0;
+        bool probe_ports = false;
+        std::int32_t poll = 0;
+        bool probe_direct = false;
+        std::int32_t sweep_ticks = 0;
+    };
+    settings m_settings;
+
     inlet<> input{this, "(messages) ports / bang / scan / prev|cur|next <text> / set_version"};
 
     outlet<> sysex_output{this, "received SysEx as a list of ints (raw)"};
@@ -54,30 +72,31 @@ public:
     outlet<> midi_output{this, "incoming non-SysEx MIDI (Pellan control: notes/CC) as a list of ints"};
 
     attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"},
-                        setter{locked(MIN_FUNCTION { return int_setting(pace, args); })}};
+                        setter{locked(MIN_FUNCTION { return int_setting(pace, m_settings.pace, args); })}};
 
     attribute<int> pace_cjk{
         this, "pace_cjk", 250,
         description{"ms after a V2 Unicode message for firmware BELOW the fastrx threshold "
                     "(old RX path drops frames mid-render)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk, args); })}};
+        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk, m_settings.pace_cjk, args); })}};
 
     attribute<int> pace_cjk_fast{
         this, "pace_cjk_fast", 20,
         description{"minimum ms after a V2 Unicode message for firmware at/above the "
                     "fastrx threshold (display refresh cadence is 14ms)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk_fast, args); })}};
+        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk_fast, m_settings.pace_cjk_fast, args); })}};
 
     attribute<int> pace_byte{
         this, "pace_byte", 5,
         description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_byte, args); })}};
+        setter{locked(MIN_FUNCTION { return int_setting(pace_byte, m_settings.pace_byte, args); })}};
 
-    attribute<bool> probe_ports{this, "probe_ports", true,
-                                description{"Open factory-named iConnectivity host ports (PlayAUDIO...) and "
-                                            "identity-probe them for Pellans (1 = default). 0 = name-matched "
-                                            "ports only."},
-                                setter{locked(MIN_FUNCTION { return bool_setting(probe_ports, args); })}};
+    attribute<bool> probe_ports{
+        this, "probe_ports", true,
+        description{"Open factory-named iConnectivity host ports (PlayAUDIO...) and "
+                    "identity-probe them for Pellans (1 = default). 0 = name-matched "
+                    "ports only."},
+        setter{locked(MIN_FUNCTION { return bool_setting(probe_ports, m_settings.probe_ports, args); })}};
 
     attribute<int> poll{
         this, "poll", 1000,
@@ -90,7 +109,7 @@ public:
         description{"Also send the liveness heartbeat (Identity Request every ~5 s) to "
                     "directly attached Pellans (0 = default: host-port and network devices "
                     "only)."},
-        setter{locked(MIN_FUNCTION { return bool_setting(probe_direct, args); })}};
+        setter{locked(MIN_FUNCTION { return bool_setting(probe_direct, m_settings.probe_direct, args); })}};
 
     attribute<int> sweep_ticks{
         this, "sweep_ticks", 30,
@@ -387,8 +406,8 @@ public:
     // ---- settings (source/projects/korvane.norva/settings.cpp)
     std::optional<std::int32_t> setting_value(const std::string& name, std::int32_t current,
                                               const atoms& args);
-    atoms int_setting(const attribute<int>& setting, const atoms& args);
-    atoms bool_setting(const attribute<bool>& setting, const atoms& args);
+    atoms int_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args);
+    atoms bool_setting(const attribute<bool>& setting, bool& approved, const atoms& args);
     atoms poll_setting(const atoms& args);
     atoms sweep_ticks_setting(const atoms& args);
     void set_fw_latest(const atoms& args);

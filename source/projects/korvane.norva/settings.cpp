@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,29 @@ bool read_version_number(const char*& p, std::int32_t& out) {
     return true;
 }
 
+// An exponent where a version part ends: a float's "%g" text such as 1e+20 is not the version
+// "1" it would otherwise read as.
+bool exponent_at(const char* p) {
+    if (*p != 'e' && *p != 'E') return false;
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    return std::isdigit(static_cast<unsigned char>(*p));
+}
+
+// Read as "%d.%d.%d" would: the parts not read stay 0, and a leading number is required.
+std::optional<std::array<std::int32_t, 3>> read_version(const std::string& text) {
+    const char* p = text.c_str();
+    std::array<std::int32_t, 3> version{0, 0, 0};
+    if (!read_version_number(p, version[0])) return std::nullopt;
+    if (*p == '.' && read_version_number(++p, version[1]) && *p == '.') read_version_number(++p, version[2]);
+    if (exponent_at(p)) return std::nullopt;
+    return version;
+}
+
+std::string version_text(const std::array<std::int32_t, 3>& v) {
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]);
+}
+
 } // namespace
 
 std::optional<std::int32_t> norva::setting_value(const std::string& name, std::int32_t current,
@@ -38,35 +62,35 @@ std::optional<std::int32_t> norva::setting_value(const std::string& name, std::i
     return v;
 }
 
-atoms norva::int_setting(const attribute<int>& setting, const atoms& args) {
-    const int current = setting;
-    return {setting_value(setting.name(), current, args).value_or(current)};
+// Each setter keeps what it approves in m_settings, under the work lock it runs in, and returns
+// it for Min to store in the attribute.
+atoms norva::int_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args) {
+    approved = setting_value(setting.name(), approved, args).value_or(approved);
+    return {approved};
 }
 
-atoms norva::bool_setting(const attribute<bool>& setting, const atoms& args) {
-    const bool current = setting;
-    const auto v = setting_value(setting.name(), current ? 1 : 0, args);
-    return {v ? *v != 0 : current};
+atoms norva::bool_setting(const attribute<bool>& setting, bool& approved, const atoms& args) {
+    if (const auto v = setting_value(setting.name(), approved ? 1 : 0, args)) approved = *v != 0;
+    return {approved};
 }
 
 atoms norva::poll_setting(const atoms& args) {
-    const int current = poll;
-    const auto given = setting_value("poll", current, args);
-    if (!given) return {current};
+    const auto given = setting_value("poll", m_settings.poll, args);
+    if (!given) return {m_settings.poll};
     std::int32_t v = *given;
     if (v >= 1 && v <= 99) {
         cwarn << "poll " << v << " looks like a boolean — poll is an interval in ms "
               << "(1000 = default cadence, 0 = off). Using 1000." << endl;
         v = 1000;
     }
+    m_settings.poll = v;
     return {v};
 }
 
 atoms norva::sweep_ticks_setting(const atoms& args) {
-    const int current = sweep_ticks;
-    const auto v = setting_value("sweep_ticks", current, args);
-    if (!v) return {current};
-    return {*v > 0 ? *v : 0};
+    const auto v = setting_value("sweep_ticks", m_settings.sweep_ticks, args);
+    if (v) m_settings.sweep_ticks = *v > 0 ? *v : 0;
+    return {m_settings.sweep_ticks};
 }
 
 void norva::set_fw_latest(const atoms& args) {
@@ -77,14 +101,12 @@ void norva::set_fw_latest(const atoms& args) {
 
 void norva::set_fastrx_fw(const atoms& args) {
     if (args.empty()) return;
-    // Read as "%d.%d.%d" would: the parts not read stay 0, and a leading number is required.
     const std::string text = atom_str(args[0]);
-    const char* p = text.c_str();
-    std::array<std::int32_t, 3> threshold{0, 0, 0};
-    if (!read_version_number(p, threshold[0])) return;
-    if (*p == '.' && read_version_number(++p, threshold[1]) && *p == '.')
-        read_version_number(++p, threshold[2]);
-    m_fastrx_fw = threshold;
-    cout << "fastrx firmware threshold: " << threshold[0] << "." << threshold[1] << "." << threshold[2]
-         << endl;
+    const auto threshold = read_version(text);
+    if (!threshold) {
+        cerr << "fastrx_fw " << text << " is not a version — keeping " << version_text(m_fastrx_fw) << endl;
+        return;
+    }
+    m_fastrx_fw = *threshold;
+    cout << "fastrx firmware threshold: " << version_text(m_fastrx_fw) << endl;
 }

@@ -62,6 +62,11 @@ std::vector<timer_base*> timers(const object_base& object);
 std::vector<queue_base*> queues(const object_base& object);
 // Whether an attribute has a setter of its own.
 bool has_setter(const attribute_base& attribute);
+// Puts a value in an attribute's storage without its setter. Min stores the setter's result there
+// after the setter has returned, on the main thread and outside any lock of the object's, so a
+// tick on the scheduler thread may find the storage changed at any moment: tests use this to show
+// that ticks do not read it.
+void store_behind_setter(attribute_base& attribute, const atom& value);
 
 // What Max's printf makes of a console format that comes with no arguments: "%%" is one '%';
 // any other conversion reads an argument that is not there, shown here as "<%?>".

@@ -1,9 +1,10 @@
 #pragma once
 // attribute<int> pace {this, "pace", 10, description{"..."}, setter{MIN_FUNCTION {...}}};
-// Set by a message of its own name or a box argument. As in Min: the setter (called with inlet -1)
-// maps the incoming atoms and the first atom it returns is stored, after the setter has returned;
-// off the main thread an attribute that is not thread-safe defers the change there, the latest
-// value winning. Readable as its value.
+// Set by a message of its own name or a box argument. As in Min: the attribute is set to its
+// default as it is constructed, setter and all; the setter (called with inlet -1) maps the incoming
+// atoms and the first atom it returns is stored, after the setter has returned; off the main
+// thread an attribute that is not thread-safe defers the change there, the latest value winning.
+// Readable as its value.
 #include "c74/object_base.h"
 
 #include <atomic>
@@ -69,6 +70,7 @@ public:
         : attribute_base{owner, std::move(name), threadsafety}
         , m_value{default_value} {
         (apply(std::forward<Properties>(properties)), ...);
+        set({atom(default_value)});
     }
 
     T get() const { return load(); }
