@@ -156,11 +156,12 @@ void system::impl::deliver(std::size_t port, std::uint32_t epoch, const bytes& m
         listener = port_sent_listener();
     }
     if (listener) listener(name, message);
+    const auto at_ns = static_cast<std::int64_t>(now() * 1e6);
     for (const auto& t : targets) {
         t.core->gate.run(t.session, [&] {
             const auto& c = t.core->config;
             if (!c.on_message || filtered(c, message)) return;
-            c.on_message(midi::message{message});
+            c.on_message(midi::message{message, at_ns});
         });
     }
 }
