@@ -85,18 +85,22 @@ protected:
         const auto lock = object().m_work.hold();
         return object().m_inbox.size();
     }
-    // Sends the messages, a few at a time so that JACK's buffers never overflow, and waits until
-    // the inbox holds `expected`; false after a few seconds.
+    // Sends the messages a few at a time, each few once the last have arrived, so that no JACK
+    // buffer overflows on the way, until the inbox holds `expected`; false after a few seconds.
     bool peer_sends(const std::vector<bytes>& messages, std::size_t expected) {
+        const std::size_t before = inbox_size();
+        const auto arrived = [&](std::size_t count) {
+            for (int wait = 0; wait < 500; ++wait) {
+                if (inbox_size() >= count) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return false;
+        };
         for (std::size_t k = 0; k < messages.size(); ++k) {
             peer->send_message(messages[k].data(), messages[k].size());
-            if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if ((k % 20 == 19 || k + 1 == messages.size()) && !arrived(before + k + 1)) return false;
         }
-        for (int wait = 0; wait < 500; ++wait) {
-            if (inbox_size() >= expected) return inbox_size() == expected;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return inbox_size() == expected;
     }
 
     midi_probe::counts count_traffic(const std::vector<bytes>& warm_up, const std::vector<bytes>& counted) {
