@@ -5,7 +5,9 @@
 // list's mutex once a cycle, which only an input or output being added or removed holds.
 //
 // As on the simulator, the wake-up of the main thread (the host's queue, once a drain) is kept out
-// by a wake-up already pending when counting starts.
+// by a wake-up already pending when counting starts. The warm-up also lets libremidi's one message
+// buffer grow to the longest message: it grows on an input's first messages, and each time one is
+// longer than any before, whatever the configuration that keeps its filtering and SysEx assembly.
 #include "devices/inbound_queue.h"
 #include "midi/libremidi/libremidi_system.h"
 #include "midi/midi.h"
