@@ -22,7 +22,8 @@ namespace {
 constexpr int messages_per_run = 400000;
 constexpr int inputs = 8;
 
-const midi::message note_on{{0x90, 0x3C, 0x64}};
+const unsigned char note_on_bytes[] = {0x90, 0x3C, 0x64};
+const midi::message note_on{note_on_bytes};
 
 std::string controllers_rig() {
     std::string rig = R"({"ports":[)";

@@ -6,8 +6,8 @@
 
 midi::input_configuration norva::inbound_configuration(int device, std::uint32_t generation) {
     midi::input_configuration config;
-    // Runs on a library thread: only the hand-over.
-    config.on_message = [this, device, generation](midi::message&& message) {
+    // Runs on a library thread: only the hand-over, which takes the one copy of the bytes.
+    config.on_message = [this, device, generation](const midi::message& message) {
         handle_incoming(device, message, generation);
     };
     config.ignore_sysex = false;

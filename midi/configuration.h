@@ -20,7 +20,8 @@ struct observer_configuration {
 };
 
 struct input_configuration {
-    std::function<void(message&&)> on_message; // runs on a MIDI-layer thread
+    // Runs on a MIDI-layer thread, maybe a real-time one; the message's bytes last only for the call.
+    std::function<void(const message&)> on_message;
     bool ignore_sysex = true;
     bool ignore_timing = true;  // 0xF8 clock
     bool ignore_sensing = true; // 0xFE active sensing

@@ -8,6 +8,15 @@
 namespace sim {
 namespace {
 
+thread_local int t_delivering = 0;
+
+struct delivery_scope {
+    delivery_scope() { ++t_delivering; }
+    ~delivery_scope() { --t_delivering; }
+    delivery_scope(const delivery_scope&) = delete;
+    delivery_scope& operator=(const delivery_scope&) = delete;
+};
+
 bool filtered(const midi::input_configuration& c, const bytes& m) {
     switch (m.front()) {
     case 0xF0:
@@ -156,13 +165,19 @@ void system::impl::deliver(std::size_t port, std::uint32_t epoch, const bytes& m
         listener = port_sent_listener();
     }
     if (listener) listener(name, message);
+    const auto at_ns = static_cast<std::int64_t>(now() * 1e6);
     for (const auto& t : targets) {
         t.core->gate.run(t.session, [&] {
+            const delivery_scope scope; // what a MIDI library runs per message: filter, hand over
             const auto& c = t.core->config;
             if (!c.on_message || filtered(c, message)) return;
-            c.on_message(midi::message{message});
+            c.on_message(midi::message{message, at_ns});
         });
     }
+}
+
+bool delivering() {
+    return t_delivering > 0;
 }
 
 system::system(rig r, scheduler s)

@@ -27,6 +27,10 @@ struct scheduler {
 
 using bytes = std::vector<std::uint8_t>;
 
+// True on a thread while the simulator runs an input's callback for one message: the stretch a
+// MIDI library's thread runs for each message it delivers, which tests hold to allocating nothing.
+bool delivering();
+
 class system final : public midi::backend::system {
 public:
     explicit system(rig r, scheduler s = {});

@@ -36,11 +36,11 @@ namespace midi::libremidi_backend {
                                               const std::shared_ptr<error_sink>& sink) {
     ::libremidi::input_configuration config;
     report_errors_to(config, sink);
+    // The message is only read, never moved from: libremidi then keeps its buffer, with the
+    // capacity it has grown to, for the next one, and nothing on its thread allocates.
     config.on_message = [deliver = wanted.on_message](::libremidi::message&& received) {
         if (!deliver) return;
-        message delivered;
-        delivered.bytes.assign(received.bytes.begin(), received.bytes.end());
-        deliver(std::move(delivered));
+        deliver(message{{received.bytes.data(), received.bytes.size()}, received.timestamp});
     };
     config.ignore_sysex = wanted.ignore_sysex;
     config.ignore_timing = wanted.ignore_timing;

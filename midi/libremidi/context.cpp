@@ -3,10 +3,22 @@
 #include "midi/libremidi/apis.h"
 #include "midi/libremidi/jack/context.h"
 
+#include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace midi::libremidi_backend {
+
+void keep_for_good(const void* object) {
+    static std::mutex mutex;
+    // Never freed: a list destroyed at exit would leave its objects unreachable when the leak
+    // checker looks, after the static destructors.
+    static auto* const kept = new std::vector<const void*>;
+    std::lock_guard lock{mutex};
+    kept->push_back(object);
+}
+
 namespace {
 
 // Every backend configuration that has a client name gets ours instead of "libremidi client".

@@ -21,13 +21,17 @@ public:
     virtual std::string gone_reason() const = 0; // empty while the client works
 };
 
+// Keeps an object for the rest of the process, never destroyed, on one list that a leak checker
+// sees as still in use, so that only real leaks are reported.
+void keep_for_good(const void* object);
+
 // Destroys a libremidi input or output, unless the server under its client has gone: JACK's
 // client library frees such a client itself once a new client opens, and libremidi's destructor
 // would then unregister its port on freed memory. What is kept is small and bounded by the ports
 // that were open when the server went.
 template <class Object>
 void discard(std::unique_ptr<Object> object, const std::shared_ptr<client_lease>& lease) {
-    if (object && lease && !lease->gone_reason().empty()) (void)object.release();
+    if (object && lease && !lease->gone_reason().empty()) keep_for_good(object.release());
 }
 
 // The listing and the hot-plug callbacks behind one observer.

@@ -32,8 +32,14 @@ inline void port_sends(support::rig_fixture& f, std::string_view port, const std
     f.advance(0);
 }
 
-inline midi::message midi_message(const std::vector<int>& bytes) {
-    return midi::message{{bytes.begin(), bytes.end()}};
+// A message with bytes of its own, lasting for the call it is passed to, as a library's buffer does.
+struct owned_message {
+    std::vector<unsigned char> bytes;
+    operator midi::message() const { return {bytes}; }
+};
+
+inline owned_message midi_message(const std::vector<int>& bytes) {
+    return owned_message{{bytes.begin(), bytes.end()}};
 }
 
 inline const std::vector<std::uint8_t> identity_request{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};

@@ -56,3 +56,8 @@ norva_add_jack_test(jack_host_tests ${CMAKE_CURRENT_LIST_DIR}/host_jack_test.cpp
 norva_add_jack_test(jack_object_tests ${CMAKE_CURRENT_LIST_DIR}/object_jack_test.cpp)
 # Real threads on JACK's clock; meant for the ThreadSanitizer build, like devices_tsan_tests.
 norva_add_jack_test(jack_tsan_tests ${CMAKE_CURRENT_LIST_DIR}/stress_jack_test.cpp)
+# What the input path allocates and locks on JACK's process thread; a program of its own, as it
+# replaces operator new and pthread_mutex_lock.
+norva_add_jack_test(jack_midi_thread_tests ${CMAKE_CURRENT_LIST_DIR}/midi_thread_jack_test.cpp
+                    ${PROJECT_SOURCE_DIR}/tests/devices/midi_thread_probe.cpp)
+target_link_libraries(jack_midi_thread_tests PRIVATE ${CMAKE_DL_LIBS})

@@ -284,7 +284,7 @@ struct blocking_input {
 
     blocking_input(sim::system& s) {
         auto c = hearing_everything();
-        c.on_message = [this](midi::message&&) {
+        c.on_message = [this](const midi::message&) {
             if (calls++ == 0) {
                 entered.set_value();
                 released.wait();
@@ -332,7 +332,7 @@ TEST(ports, a_callback_may_close_its_own_input) {
     std::unique_ptr<midi::backend::midi_in_api> in;
     int calls = 0;
     auto c = hearing_everything();
-    c.on_message = [&](midi::message&&) {
+    c.on_message = [&](const midi::message&) {
         ++calls;
         in->close_port();
     };

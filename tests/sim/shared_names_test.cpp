@@ -31,7 +31,7 @@ std::vector<std::string> names(const std::vector<Port>& ports) {
 connection connect_nth(sim::system& s, const std::string& name, std::size_t nth) {
     connection c;
     auto config = hearing_everything();
-    config.on_message = [mutex = c.mutex, heard = c.heard](midi::message&& m) {
+    config.on_message = [mutex = c.mutex, heard = c.heard](const midi::message& m) {
         std::lock_guard lock{*mutex};
         heard->push_back(hex(m.bytes));
     };

@@ -74,7 +74,7 @@ inline midi::input_configuration hearing_everything() {
 inline connection connect(sim::system& s, const std::string& name,
                           midi::input_configuration config = hearing_everything()) {
     connection c;
-    config.on_message = [mutex = c.mutex, heard = c.heard](midi::message&& m) {
+    config.on_message = [mutex = c.mutex, heard = c.heard](const midi::message& m) {
         std::lock_guard lock{*mutex};
         heard->push_back(hex(m.bytes));
     };

@@ -1,0 +1,182 @@
+// What the input path costs the MIDI library's thread, on the simulator: from the library's
+// delivery to the object's inbox nothing allocates, frees or takes a lock, but for a SysEx longer
+// than a pooled node holds. The simulator delivers on a thread of its own, as a library does.
+//
+// The first message after a drain also wakes the main thread through the host's queue (Max's
+// qelem; the kit's stand-in takes its mutex and defers a task). That is the host's, once a drain,
+// so each case makes sure a wake-up is already pending before it counts.
+#include "devices/inbound_queue.h"
+#include "midi/midi.h"
+#include "platform/runtime/runtime.h"
+#include "sim/sim_system.h"
+#include "source/projects/korvane.norva/korvane.norva.h"
+#include "tests/devices/midi_thread_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+extern "C" void ext_main(void* r);
+
+namespace {
+
+using bytes = sim::bytes;
+
+// The simulator's delivery thread: every event it schedules runs here, in order, at once.
+class library_thread {
+public:
+    library_thread()
+        : m_thread{[this] { run(); }} {}
+    ~library_thread() {
+        {
+            std::lock_guard lock{m_mutex};
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void post(std::function<void()> event) {
+        {
+            std::lock_guard lock{m_mutex};
+            m_events.push_back(std::move(event));
+        }
+        m_wake.notify_all();
+    }
+    // Waits until every event posted so far has run.
+    void flush() {
+        std::unique_lock lock{m_mutex};
+        m_idle.wait(lock, [this] { return m_events.empty() && !m_busy; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock{m_mutex};
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_events.empty(); });
+            if (m_events.empty()) return;
+            auto event = std::move(m_events.front());
+            m_events.pop_front();
+            m_busy = true;
+            lock.unlock();
+            event();
+            event = nullptr;
+            lock.lock();
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    std::deque<std::function<void()>> m_events;
+    bool m_busy = false, m_stop = false;
+    std::thread m_thread;
+};
+
+bytes sysex(std::size_t size) {
+    bytes m(size, 0x11);
+    m.front() = 0xF0;
+    m.back() = 0xF7;
+    return m;
+}
+
+// A controller the object reads, on the simulator, with the simulator delivering on its own thread.
+class midi_thread : public testing::Test {
+protected:
+    void SetUp() override {
+        sim::scheduler clock;
+        clock.now = [this] { return rt.now_ms(); };
+        clock.after = [this](double, std::function<void()> event) { library.post(std::move(event)); };
+        simulator = std::make_shared<sim::system>(
+            sim::parse_rig(R"({"ports":[{"name":"Pellan 1","device":{"kind":"controller"}}]})"), clock);
+        midi::set_system(simulator);
+        ext_main(nullptr);
+        box = rt.create_box("korvane.norva");
+        auto& o = object();
+        const midi::observer listing;
+        const auto lock = o.m_work.hold();
+        o.open_device(listing.get_output_ports().at(0), listing.get_input_ports().at(0));
+    }
+    void TearDown() override {
+        box.reset();
+        library.flush();
+        midi::set_system(nullptr);
+    }
+
+    norva& object() const { return static_cast<norva&>(box->object()); }
+    void port_sends(const std::vector<bytes>& messages) {
+        for (const auto& m : messages)
+            simulator->send_from_port("Pellan 1", m);
+        library.flush();
+    }
+    std::size_t inbox_size() const {
+        const auto lock = object().m_work.hold();
+        return object().m_inbox.size();
+    }
+
+    // Sends the traffic once so that every pool and buffer on the way has grown to it, drains it,
+    // and leaves one message waiting with its wake-up pending; then counts a second run of it.
+    midi_probe::counts count_traffic(const std::vector<bytes>& warm_up, const std::vector<bytes>& counted) {
+        port_sends(warm_up);
+        rt.advance(0);
+        EXPECT_EQ(inbox_size(), 0u);
+        port_sends({{0x90, 0x3C, 0x64}});
+        midi_probe::start();
+        port_sends(counted);
+        const auto seen = midi_probe::stop();
+        EXPECT_EQ(inbox_size(), counted.size() + 1) << "not every message reached the inbox";
+        return seen;
+    }
+
+    runtime::runtime rt{runtime::clock_mode::virtual_time};
+    library_thread library;
+    std::shared_ptr<sim::system> simulator;
+    std::unique_ptr<runtime::box> box;
+};
+
+std::vector<bytes> everyday_traffic() {
+    std::vector<bytes> traffic;
+    for (int k = 0; k < 100; ++k) {
+        const auto v = static_cast<std::uint8_t>(k);
+        traffic.push_back({0x90, v, 0x64});
+        traffic.push_back({0xB0, 0x07, v});
+        traffic.push_back({0xC0, v});
+        traffic.push_back({0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7});
+        traffic.push_back(sysex(devices::inbound_queue::inline_bytes));
+    }
+    return traffic;
+}
+
+TEST_F(midi_thread, messages_up_to_a_node_s_size_allocate_nothing_and_take_no_lock) {
+    const auto traffic = everyday_traffic();
+    const auto seen = count_traffic(traffic, traffic);
+    EXPECT_EQ(seen.allocations, 0);
+    EXPECT_EQ(seen.frees, 0);
+    EXPECT_EQ(seen.locks, 0);
+    EXPECT_EQ(seen.lock_waits, 0);
+    if (!midi_probe::sees_locks()) std::printf("locks not counted in this build\n");
+}
+
+TEST_F(midi_thread, a_longer_sysex_allocates_at_most_once_for_its_node) {
+    // Warmed up with short messages only: each long one then grows one node's own buffer.
+    std::vector<bytes> long_ones;
+    for (const std::size_t size :
+         {devices::inbound_queue::inline_bytes + 1, std::size_t{200}, std::size_t{4096}})
+        for (int k = 0; k < 10; ++k)
+            long_ones.push_back(sysex(size));
+    const auto seen = count_traffic(everyday_traffic(), long_ones);
+    EXPECT_LE(seen.allocations, static_cast<long>(long_ones.size()));
+    EXPECT_LE(seen.frees, seen.allocations);
+    EXPECT_EQ(seen.locks, 0);
+    EXPECT_EQ(seen.lock_waits, 0);
+}
+
+} // namespace
