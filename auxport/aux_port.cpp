@@ -10,6 +10,12 @@
 #include <utility>
 
 void norva::close_aux() {
+    // Closed by the patch: a port away after a replug is no longer waited for.
+    m_aux_replug.away = false;
+    release_aux();
+}
+
+void norva::release_aux() {
     m_aux_in.reset();
     m_aux_out.reset();
     if (m_aux_name.empty()) return;
@@ -18,12 +24,35 @@ void norva::close_aux() {
     status_output.send("aux_closed", closed);
 }
 
+void norva::open_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port) {
+    // Built in locals and kept only when both open: a port reported as failed is never left half
+    // open for aux_send to use.
+    auto out = std::make_unique<midi::midi_out>();
+    out->open_port(out_port, "libremidi output");
+
+    // Never stale, routed as aux traffic.
+    auto in = std::make_unique<midi::midi_in>(inbound_configuration(aux_device, never_stale));
+    in->open_port(in_port, "libremidi input");
+
+    m_aux_out = std::move(out);
+    m_aux_in = std::move(in);
+    m_aux_name = out_port.port_name;
+    // New handles: nothing is known of them yet. A failing streak goes on across a reopen: it
+    // ends when a send goes through.
+    auto& r = m_aux_replug;
+    r.input_name = in_port.port_name;
+    r.sent_ok = false;
+    r.handles_failed = false;
+}
+
 void norva::open_aux(const atoms& args) {
     if (args.empty()) return;
     const std::string text = atoms_to_text(args);
     close_aux();
 
     try {
+        // Removals noted before this listing speak of ports the new handles are not open on.
+        m_aux_replug.removals.take_removed();
         const midi::observer listing{};
         const auto inputs = listing.get_input_ports();
         const auto outputs = listing.get_output_ports();
@@ -34,19 +63,8 @@ void norva::open_aux(const atoms& args) {
             status_output.send("aux_open_failed", text);
             return;
         }
-
-        // Built in locals and kept only when both open: a port reported as failed is never left
-        // half open for aux_send to use.
-        auto out = std::make_unique<midi::midi_out>();
-        out->open_port(*chosen_out, "libremidi output");
-
-        // Never stale, routed as aux traffic.
-        auto in = std::make_unique<midi::midi_in>(inbound_configuration(aux_device, never_stale));
-        in->open_port(*chosen_in, "libremidi input");
-
-        m_aux_out = std::move(out);
-        m_aux_in = std::move(in);
-        m_aux_name = chosen_out->port_name;
+        open_aux_pair(*chosen_in, *chosen_out);
+        m_aux_replug.send_failing = false; // a port the patch chose afresh
     } catch (const std::exception& e) {
         cerr << "aux_open failed: " << e.what() << endl;
         status_output.send("aux_open_failed", text);
@@ -56,7 +74,10 @@ void norva::open_aux(const atoms& args) {
 }
 
 void norva::send_aux(const atoms& args) {
+    auto& r = m_aux_replug;
     if (!m_aux_out) {
+        // Away after a replug: one line for the streak its going began, not one per send.
+        if (r.away && std::exchange(r.send_failing, true)) return;
         cerr << "aux_send: no aux port open" << endl;
         return;
     }
@@ -65,7 +86,13 @@ void norva::send_aux(const atoms& args) {
     try {
         // At once and unchanged: no queue, no pacing, no framing.
         m_aux_out->send_message(bytes.data(), bytes.size());
+        r.sent_ok = true;
+        r.send_failing = false;
     } catch (const std::exception& e) {
-        cerr << "aux_send failed: " << e.what() << endl;
+        // Handles that worked and now fail have gone with their port; handles that never worked
+        // are a port that refuses us, which reopening would not mend.
+        if (r.sent_ok) r.handles_failed = true;
+        r.sent_ok = false;
+        if (!std::exchange(r.send_failing, true)) cerr << "aux_send failed: " << e.what() << endl;
     }
 }

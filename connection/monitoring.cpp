@@ -40,6 +40,7 @@ void norva::ensure_observer() {
     // A removal also leaves its name: a port back under the same name before the tick has new handles.
     auto mark_removed = [this](const auto& port) {
         note_removed_port(port.port_name);
+        note_aux_removed(port.port_name);
         m_ports_dirty.store(true);
     };
     midi::observer_configuration config;
@@ -89,6 +90,7 @@ void norva::poll_tick() {
         if (!reconnect && (m_replug.handles_failed() || dirty)) reconnect = handles_gone();
         if (reconnect) auto_connect();
         if (!reconnect) retry_failed_opens(); // a reconnection has just tried every port
+        heal_aux(compare);
 
         const std::int32_t old = m_heartbeat_count;
         m_heartbeat_count = old + 1;

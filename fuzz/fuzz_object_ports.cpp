@@ -44,12 +44,15 @@ const std::array<std::string_view, 15> status_words{"auto",
                                                     "input",
                                                     "output"};
 
-const std::array<const char*, 9> title_selectors{"prev",         "cur",         "next",
-                                                 "showPrevSong", "showCurSong", "showNextSong",
-                                                 "sysex",        "fw_latest",   "set_version"};
-const std::array<const char*, 12> plain_commands{"bang",    "autoconnect", "refresh", "scan",
-                                                 "connect", "counts",      "flash",   "f",
-                                                 "lsr",     "status",      "ports",   "aux_close"};
+// Messages that take text. Every selector here and below is a message of the object: a name it
+// does not have would only exercise "doesn't understand", which run::run makes a fault.
+const std::array<const char*, 10> text_selectors{
+    "prev",         "cur",   "next",      "showPrevSong", "showSelectedSong",
+    "showNextSong", "sysex", "fw_latest", "set_version",  "fastrx_fw"};
+const std::array<const char*, 15> plain_commands{
+    "bang",   "autoconnect", "refresh", "scan",      "connect",
+    "counts", "flash",       "f",       "lsr",       "status",
+    "ports",  "aux_close",   "version", "set_debug", "suppress_list_playback"};
 const std::array<const char*, 8> int_settings{"poll",          "pace",        "pace_byte",    "pace_cjk",
                                               "pace_cjk_fast", "probe_ports", "probe_direct", "sweep_ticks"};
 
@@ -60,7 +63,8 @@ const std::array<const char*, 8> int_settings{"poll",          "pace",        "p
 
 bool all_ints(const atoms& values, std::size_t from) {
     for (std::size_t i = from; i < values.size(); ++i)
-        if (!(values[i].type() == message_type::int_argument) || long(values[i]) < 0 || long(values[i]) > 255) return false;
+        if (!(values[i].type() == message_type::int_argument) || long(values[i]) < 0 || long(values[i]) > 255)
+            return false;
     return true;
 }
 
@@ -76,7 +80,10 @@ public:
     run()
         : m_sim{std::make_shared<sim::system>(sim::default_rig(), clock())} {
         m_rt.on_outlet([this](const c74::min::object_base&, std::size_t n, const atoms& v) { check(n, v); });
-        m_rt.on_console([](const c74::min::object_base&, c74::min::line_kind, const std::string&) {});
+        m_rt.on_console([](const c74::min::object_base&, c74::min::line_kind, const std::string& line) {
+            if (line.starts_with("doesn't understand"))
+                fault("the fuzzer sent a message the object does not have");
+        });
         m_sim->on_port_sent = [this](const std::string&, const sim::bytes& b) {
             m_port_sent.insert(message_bytes(b.begin(), b.end()));
         };
@@ -111,7 +118,7 @@ public:
             break;
         case 3: {
             const auto selector =
-                title_selectors[in.ConsumeIntegralInRange<std::size_t>(0, title_selectors.size() - 1)];
+                text_selectors[in.ConsumeIntegralInRange<std::size_t>(0, text_selectors.size() - 1)];
             m_box->send(selector, {atom{in.ConsumeRandomLengthString(40)}});
             break;
         }
@@ -195,7 +202,8 @@ private:
             break;
         }
         case 1: {
-            if (values.empty() || values.front().type() != message_type::symbol_argument) fault("a status message without a word");
+            if (values.empty() || values.front().type() != message_type::symbol_argument)
+                fault("a status message without a word");
             const std::string word = values.front();
             if (std::find(status_words.begin(), status_words.end(), word) == status_words.end())
                 fault("a status word outside the vocabulary");

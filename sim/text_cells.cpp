@@ -25,6 +25,13 @@ std::size_t columns_of(char32_t c) {
     return 1;
 }
 
+// Well-formed UTF-8 encodes each code point in its shortest form, never a surrogate, and nothing
+// past U+10FFFF: anything else is not text a terminal can be handed.
+bool is_scalar_value(char32_t c, std::size_t length) {
+    constexpr char32_t shortest_from[] = {0, 0, 0x80, 0x800, 0x10000};
+    return c >= shortest_from[length] && !in(c, 0xD800, 0xDFFF) && c <= 0x10FFFF;
+}
+
 // Splits the text into drawable characters.
 std::vector<glyph> glyphs_of(std::string_view s) {
     std::vector<glyph> out;
@@ -43,7 +50,7 @@ std::vector<glyph> glyphs_of(std::string_view s) {
             ok = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
-        if (!ok || c < 0x20 || c == 0x7F || in(c, 0x80, 0x9F)) {
+        if (!ok || !is_scalar_value(c, length) || c < 0x20 || c == 0x7F || in(c, 0x80, 0x9F)) {
             out.push_back({"?", 1});
             i += ok ? length : 1;
         } else {

@@ -92,15 +92,21 @@ TEST_F(HostOnJack, TheServerDyingGivesClearErrorsAndAConnectAfterItComesBackWork
 
     server.stop();
     peer->stop();
-    run->write("!wait 300\naux_send 240 125 2 247\nstatus\nbang\n!wait 300\n");
+    // A patch that goes on sending: one line for the whole failing streak, not one per send.
+    std::string sends;
+    for (int i = 0; i < 50; ++i)
+        sends += "aux_send 240 125 2 247\n!wait 10\n";
+    run->write("!wait 300\n" + sends + "status\nbang\n!wait 300\n");
     ASSERT_TRUE(run->wait_for_output("port enumeration failed")) << run->output();
     // The connect after it, or the tick that heard every port go, whichever came first.
     ASSERT_TRUE(run->wait_for_output("auto_connect failed")) << run->output();
     {
         const auto out = run->output();
-        EXPECT_THAT(out,
-                    HasSubstr("error: aux_send failed: JACK: sending to \"norva-echo:in\" failed: the server "
-                              "has gone away"));
+        // Its ports' going closes the aux port, whichever told it first: the removal ("aux_send: no
+        // aux port open" then) or a send failing ("aux_send failed: ... the server has gone away").
+        EXPECT_THAT(out, HasSubstr("outlet 1: aux_closed norva-echo:in"));
+        EXPECT_EQ(lines_with(out, "error: aux_send").size(), 1u) << out;
+        EXPECT_THAT(out, HasSubstr("aux port: (closed)   waiting for \"norva-echo:in\" to come back"));
         EXPECT_THAT(
             out, HasSubstr("port enumeration failed: JACK: opening the client \"norva-host\" failed: Unable "
                            "to connect to the JACK server"));
@@ -118,6 +124,22 @@ TEST_F(HostOnJack, TheServerDyingGivesClearErrorsAndAConnectAfterItComesBackWork
     const auto back = out.substr(reopened);
     EXPECT_THAT(lines_with(back, "failed"), testing::IsEmpty()) << back;
     EXPECT_THAT(back, HasSubstr("outlet 1: aux_rx 240 125 3 247"));
+}
+
+// The peer restarting is a replug on JACK: its ports go and come back under the same names, and the
+// aux port's old connection reaches nobody. It is reopened and carries traffic again.
+TEST_F(HostOnJack, TheAuxPortFollowsItsPeerRestarting) {
+    auto run = host({"@poll", "200"});
+    run->write("bang\naux_open norva-echo\n" + warm_up + "aux_send 240 125 1 247\n!wait 300\n");
+    ASSERT_TRUE(run->wait_for_output("aux_rx 240 125 1 247")) << run->output() << run->errors();
+
+    peer->stop();
+    start_peer();
+    run->write("!wait 600\n" + warm_up + "aux_send 240 125 2 247\n!wait 300\n");
+    ASSERT_TRUE(run->wait_for_output("aux_rx 240 125 2 247")) << run->output() << run->errors();
+    const auto out = run->output();
+    EXPECT_THAT(lines_with(out, "outlet 1: aux_open norva-echo:in").size(), 2u) << out;
+    EXPECT_THAT(lines_with(out, "failed"), testing::IsEmpty()) << out;
 }
 
 } // namespace

@@ -109,3 +109,7 @@ norva_host_run(fault_unknown_port --stdin input/fault_unknown_port.txt --expect 
 # with one Pellan input.
 norva_host_run(shared_names --stdin input/shared_names.txt --expect expected/shared_names.out --quiet-stderr
                -- --timestamps --rig input/shared-names.json)
+# The aux port across a replug: closed when it goes, reopened under its name when it is back, and a
+# streak of failing sends said once.
+norva_host_run(aux_replug --stdin input/aux_replug.txt --expect expected/aux_replug.out --quiet-stderr
+               -- --timestamps --rig input/aux-rig.json)

@@ -56,7 +56,7 @@ void norva::post_status() {
          << "   probe_direct: " << (m_settings.probe_direct ? "1" : "0") << "   fw_latest: " << m_fw_latest
          << endl;
     if (m_aux_name.empty())
-        cout << "aux port: (closed)" << endl;
+        cout << "aux port: (closed)" << aux_waiting_note() << endl;
     else
         cout << "aux port: \"" << m_aux_name << "\"" << endl;
     cout << "devices open: " << m_devices.size() << endl;

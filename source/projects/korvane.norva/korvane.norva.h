@@ -1,6 +1,7 @@
 #pragma once
 // korvane.norva: finds the maker's MIDI hardware, identifies it and drives the displays.
 // The class reads as its declarations; the operations live in the folder of their subsystem.
+#include "auxport/replug_state.h"
 #include "c74_min_api.h"
 #include "connection/open_retry.h"
 #include "connection/replug_evidence.h"
@@ -399,6 +400,8 @@ public:
     std::unique_ptr<midi::midi_in> m_aux_in;
     std::unique_ptr<midi::midi_out> m_aux_out;
     std::string m_aux_name;
+    // following a replug of its device, and its send streak (auxport/aux_replug.cpp)
+    auxport::replug_state m_aux_replug;
 
     explicit norva(const atoms& args = {});
     ~norva() override;
@@ -500,6 +503,14 @@ public:
     void open_aux(const atoms& args);
     void send_aux(const atoms& args);
     void close_aux();
+    void release_aux();
+    void open_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port);
+
+    // ---- the aux port across a replug (auxport/aux_replug.cpp)
+    void note_aux_removed(const std::string& name);
+    void heal_aux(bool ports_listed);
+    void reopen_aux();
+    std::string aux_waiting_note() const;
 
     // ---- diagnostics (source/projects/korvane.norva/diagnostics.cpp)
     void post_version();
