@@ -1,0 +1,36 @@
+#include "apps/norva-host/input_file.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace norva_host {
+
+std::string read_input_file(const std::string& path, std::string_view what) {
+    const auto cannot = [&](const std::string& reason) {
+        return input_error{"cannot read " + std::string{what} + " \"" + path + "\": " + reason};
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) throw cannot(ec.message());
+    if (std::filesystem::is_directory(status))
+        throw input_error{std::string{what} + " \"" + path + "\" is a folder, not a file"};
+
+    errno = 0;
+    std::ifstream file{path, std::ios::binary};
+    if (!file) throw cannot(std::generic_category().message(errno != 0 ? errno : EIO));
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) throw cannot(std::generic_category().message(EIO));
+    return text.str();
+}
+
+std::string_view without_byte_order_mark(std::string_view text) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.starts_with(bom)) text.remove_prefix(bom.size());
+    return text;
+}
+
+} // namespace norva_host
