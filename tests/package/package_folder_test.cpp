@@ -48,7 +48,8 @@ TEST(package_folder, holds_the_plugin_help_reference_examples_readme_license_and
 
     // Only what Max opens: norva-host's rigs and scripts stay out of Max's search path.
     const auto examples = files_below(package_dir / "examples");
-    EXPECT_EQ(examples, files_below(NORVA_PACKAGE_SOURCES "/examples")) << "examples/ mirrors package/examples/";
+    EXPECT_EQ(examples, files_below(NORVA_PACKAGE_SOURCES "/examples"))
+        << "examples/ mirrors package/examples/";
     for (const auto& file : examples)
         EXPECT_EQ(fs::path{file}.extension(), ".maxpat") << file;
     for (const auto& file : files_below(NORVA_EXAMPLES))
@@ -69,12 +70,14 @@ TEST(package_folder, package_info_names_the_package_and_carries_the_project_vers
 // The fields min-devkit's template carries, which Max's package manager and CMake read.
 TEST(package_folder, package_info_carries_the_max_and_system_requirements) {
     const auto info = nlohmann::json::parse(contents(package_dir / "package-info.json"));
-    EXPECT_TRUE(info.at("max_version_min").get<std::string>().starts_with("8.")) << info.at("max_version_min");
+    EXPECT_TRUE(info.at("max_version_min").get<std::string>().starts_with("8."))
+        << info.at("max_version_min");
     EXPECT_EQ(info.at("max_version_max"), "none");
     const auto& os = info.at("os");
     EXPECT_THAT(os.at("macintosh").at("platform").get<std::vector<std::string>>(),
                 ::testing::UnorderedElementsAre("x64", "aarch64"));
-    EXPECT_THAT(os.at("windows").at("platform").get<std::vector<std::string>>(), ::testing::ElementsAre("x64"));
+    EXPECT_THAT(os.at("windows").at("platform").get<std::vector<std::string>>(),
+                ::testing::ElementsAre("x64"));
     for (const auto* system : {"macintosh", "windows"})
         EXPECT_FALSE(os.at(system).at("min_version").get<std::string>().empty()) << system;
     EXPECT_EQ(info.at("package_extra").at("reverse_domain"), "com.korvane");
