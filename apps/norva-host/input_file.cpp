@@ -8,10 +8,16 @@
 
 namespace norva_host {
 
-std::string read_input_file(const std::string& path, std::string_view what) {
-    const auto cannot = [&](const std::string& reason) {
-        return input_error{"cannot read " + std::string{what} + " \"" + path + "\": " + reason};
-    };
+namespace {
+
+input_error cannot_read(const std::string& path, std::string_view what, const std::string& reason) {
+    return input_error{"cannot read " + std::string{what} + " \"" + path + "\": " + reason};
+}
+
+} // namespace
+
+std::ifstream open_input_file(const std::string& path, std::string_view what) {
+    const auto cannot = [&](const std::string& reason) { return cannot_read(path, what, reason); };
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec) throw cannot(ec.message());
@@ -21,9 +27,14 @@ std::string read_input_file(const std::string& path, std::string_view what) {
     errno = 0;
     std::ifstream file{path, std::ios::binary};
     if (!file) throw cannot(std::generic_category().message(errno != 0 ? errno : EIO));
+    return file;
+}
+
+std::string read_input_file(const std::string& path, std::string_view what) {
+    auto file = open_input_file(path, what);
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad()) throw cannot(std::generic_category().message(EIO));
+    if (file.bad()) throw cannot_read(path, what, std::generic_category().message(EIO));
     return text.str();
 }
 

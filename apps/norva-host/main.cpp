@@ -6,8 +6,8 @@
 #include "apps/norva-host/session.h"
 #include "apps/norva-host/system_midi.h"
 
+#include <fstream>
 #include <iostream>
-#include <sstream>
 
 int main(int argc, char** argv) {
     using namespace norva_host;
@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
         return cannot_start;
     }
 
-    std::istringstream script;
+    std::ifstream script;
     if (!o.script_path.empty()) {
         try {
-            script.str(read_input_file(o.script_path, "script"));
+            script = open_input_file(o.script_path, "script");
         } catch (const input_error& e) {
             std::cerr << "norva-host: " << e.what() << '\n';
             return cannot_start;
