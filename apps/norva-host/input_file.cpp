@@ -14,13 +14,20 @@ input_error cannot_read(const std::string& path, std::string_view what, const st
     return input_error{"cannot read " + std::string{what} + " \"" + path + "\": " + reason};
 }
 
+// The C library's text for the error where it has one ("No such file or directory" on every
+// system), else the system's own.
+std::string reason_of(const std::error_code& ec) {
+    const auto condition = ec.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.message() : ec.message();
+}
+
 } // namespace
 
 std::ifstream open_input_file(const std::string& path, std::string_view what) {
     const auto cannot = [&](const std::string& reason) { return cannot_read(path, what, reason); };
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (ec) throw cannot(ec.message());
+    if (ec) throw cannot(reason_of(ec));
     if (std::filesystem::is_directory(status))
         throw input_error{std::string{what} + " \"" + path + "\" is a folder, not a file"};
 

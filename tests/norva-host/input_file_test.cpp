@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace norva_host {
 namespace {
@@ -15,10 +18,20 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
+// Whether permission bits can keep this process from reading a file: not for root, and not on
+// Windows, where they do not stop reading.
+bool permissions_lock_out() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
 class host_input_file : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("norva_input_file_" + std::to_string(::getpid()));
+        m_dir = fs::temp_directory_path() / ("norva_input_file_" + std::to_string(std::random_device{}()));
         fs::create_directories(m_dir);
     }
     void TearDown() override {
@@ -58,7 +71,7 @@ TEST_F(host_input_file, says_why_a_file_cannot_be_read) {
 }
 
 TEST_F(host_input_file, an_unreadable_file_gives_the_system_reason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (!permissions_lock_out()) GTEST_SKIP() << "permission bits do not keep this process from reading";
     const auto path = write("locked.norva", "bang\n");
     fs::permissions(path, fs::perms::none);
     EXPECT_EQ(error_of(path, "script"), "cannot read script \"" + path + "\": Permission denied");
