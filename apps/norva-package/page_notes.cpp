@@ -51,7 +51,7 @@ c74::min::method_argument argument_from(std::string_view word, const std::string
         throw notes_error{where + ": an argument is name:type, not '" + std::string{word} + "'"};
     arg.name = word.substr(0, colon);
     arg.type = word.substr(colon + 1);
-    if (std::ranges::find(argument_types, arg.type) == argument_types.end())
+    if (std::find(argument_types.begin(), argument_types.end(), arg.type) == argument_types.end())
         throw notes_error{where + ": type '" + arg.type + "' is none of int, float, symbol, list"};
     return arg;
 }

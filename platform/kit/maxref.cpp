@@ -86,14 +86,16 @@ bool is_onoff(const attribute_base& a) {
 
 std::vector<const attribute_base*> sorted_by_name(const std::vector<attribute_base*>& attributes) {
     std::vector<const attribute_base*> sorted{attributes.begin(), attributes.end()};
-    std::ranges::sort(sorted, {}, [](const attribute_base* a) { return a->name(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const attribute_base* a, const attribute_base* b) { return a->name() < b->name(); });
     return sorted;
 }
 
 void check_notes(const page_notes& notes, const object_base& object, const std::string& class_name) {
-    for (const auto& [name, args] : notes.arguments) {
-        const auto declared =
-            std::ranges::any_of(object.messages(), [&](const message_base* m) { return m->name() == name; });
+    for (const auto& entry : notes.arguments) {
+        const auto& name = entry.first;
+        const auto declared = std::any_of(object.messages().begin(), object.messages().end(),
+                                          [&](const message_base* m) { return m->name() == name; });
         if (!declared)
             throw std::invalid_argument{"the arguments name a message " + class_name + " lacks: " + name};
     }

@@ -56,8 +56,8 @@ void expect_digest_and_description(pugi::xml_node node, const std::string& descr
 void expect_page_matches(const pugi::xml_document& doc, const c74::min::class_info& info, const norva& obj) {
     const auto root = doc.child("c74object");
     ASSERT_TRUE(root) << "no c74object root";
-    EXPECT_EQ(std::ranges::count_if(doc.children(),
-                                    [](pugi::xml_node n) { return n.type() == pugi::node_element; }),
+    EXPECT_EQ(std::count_if(doc.begin(), doc.end(),
+                            [](pugi::xml_node n) { return n.type() == pugi::node_element; }),
               1)
         << "one root element";
     const auto comment = doc.find_child([](pugi::xml_node n) { return n.type() == pugi::node_comment; });
@@ -116,7 +116,8 @@ void expect_page_matches(const pugi::xml_document& doc, const c74::min::class_in
     ASSERT_EQ(attributes.size(), 8u);
     ASSERT_EQ(obj.attributes().size(), 8u);
     auto declared = obj.attributes();
-    std::ranges::sort(declared, {}, [](const auto* a) { return a->name(); });
+    std::sort(declared.begin(), declared.end(),
+              [](const auto* a, const auto* b) { return a->name() < b->name(); });
     std::vector<std::string> onoff;
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         const auto* a = declared[i];
