@@ -1,5 +1,6 @@
 # cmake -DPACKAGE_DIR=… -DMODULE=… -DPACKAGE_SOURCES=… -DPACKAGE_INFO=… -P assemble_package.cmake
 # Copies everything of the package except the generated reference page, which the build writes.
+# MODULE is the plug-in to put into externals/; empty in a build for Max, which writes its own.
 foreach(var PACKAGE_DIR MODULE PACKAGE_SOURCES PACKAGE_INFO)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "assemble_package.cmake needs -D${var}=…")
@@ -8,7 +9,9 @@ endforeach()
 
 file(MAKE_DIRECTORY ${PACKAGE_DIR}/externals ${PACKAGE_DIR}/help ${PACKAGE_DIR}/docs)
 
-file(COPY ${MODULE} DESTINATION ${PACKAGE_DIR}/externals)
+if(MODULE)
+  file(COPY ${MODULE} DESTINATION ${PACKAGE_DIR}/externals)
+endif()
 file(COPY ${PACKAGE_SOURCES}/korvane.norva.maxhelp DESTINATION ${PACKAGE_DIR}/help)
 file(COPY ${PACKAGE_SOURCES}/README.md ${PACKAGE_SOURCES}/License DESTINATION ${PACKAGE_DIR})
 file(COPY ${PACKAGE_INFO} DESTINATION ${PACKAGE_DIR})
