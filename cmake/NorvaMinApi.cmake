@@ -143,10 +143,11 @@ if(APPLE OR WIN32)
     set_property(TARGET norva_max_external APPEND_STRING PROPERTY LINK_FLAGS " ${norva_max_linker_flags}")
 
     # Read by the SDK's Info.plist.in.
-    set(AUTHOR_DOMAIN "com.korvane")
+    include(${PROJECT_SOURCE_DIR}/cmake/NorvaPackageInfo.cmake)
+    set(AUTHOR_DOMAIN "${NORVA_PACKAGE_REVERSE_DOMAIN}")
     set(BUNDLE_IDENTIFIER "korvane.norva")
     set(PACKAGE_VERSION "${PROJECT_VERSION}")
-    set(COPYRIGHT_STRING "Korvane")
+    set(COPYRIGHT_STRING "${NORVA_PACKAGE_COPYRIGHT}")
     set(EXCLUDE_FROM_COLLECTIVES "no")
     set_target_properties(norva_max_external PROPERTIES
       BUNDLE TRUE

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the object and norva-host, then runs the demo script on the built-in default rig,
-# drawing the simulated displays. Extra arguments go to norva-host.
+# Builds the object, norva-host and the package folder (everything `cmake --install build/default`
+# installs), then runs the demo script on the built-in default rig, drawing the simulated
+# displays. Extra arguments go to norva-host.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 cmake --preset default -S "$root" >/dev/null
-cmake --build --preset default -j"$(nproc)" --target norva-host korvane.norva
+cmake --build --preset default -j"$(nproc)" --target norva-host package_folder
 exec "$root/build/default/apps/norva-host/norva-host" --midi sim --script "$root/examples/scripts/demo.norva" "$@"

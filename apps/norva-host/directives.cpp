@@ -3,8 +3,10 @@
 #include "platform/runtime/message_line.h"
 #include "sim/sim_system.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <utility>
 
 namespace norva_host {
@@ -33,7 +35,40 @@ directive_kind kind_named(std::string_view name) {
 }
 
 directive_error bad_byte(std::string_view token) {
-    return directive_error{"bad byte '" + std::string{token} + "' (0-255 in decimal or 0x00-0xFF)"};
+    return directive_error{"bad byte '" + std::string{token} +
+                           "' (0-255 in decimal, 0x00-0xFF, or a line of two-digit hex as norva-host "
+                           "prints it, e.g. F0 7E 7F 06 01 F7)"};
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_hex_letter(char c) {
+    return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The words of a line as written, split at blanks.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    for (std::size_t at = 0;;) {
+        const auto start = line.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos) return out;
+        const auto end = std::min(line.find_first_of(" \t\r\n", start), line.size());
+        out.push_back(line.substr(start, end - start));
+        at = end;
+    }
+}
+
+// Bytes copied from a "midi<" or "midi>" line: every word two hex digits, and at least one letter
+// among them, so that no decimal line (which never has letters) is read as hex.
+bool printed_form(std::span<const std::string_view> bytes) {
+    bool letter = false;
+    for (const auto word : bytes) {
+        if (word.size() != 2 || !is_hex_digit(word[0]) || !is_hex_digit(word[1])) return false;
+        letter = letter || is_hex_letter(word[0]) || is_hex_letter(word[1]);
+    }
+    return letter;
 }
 
 constexpr std::array<std::pair<std::string_view, fault_kind>, 4> faults{{
@@ -67,6 +102,30 @@ std::uint8_t parse_byte(std::string_view token) {
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > 255)
         throw bad_byte(token);
     return static_cast<std::uint8_t>(value);
+}
+
+std::vector<std::uint8_t> parse_bytes(const c74::min::atoms& tokens, std::string_view line) {
+    // The bytes are the last words of the line as written ("06" stays two digits); a quote among
+    // them means a quoted symbol, never a byte.
+    const std::size_t count = tokens.size() - 2;
+    const auto all = words(line);
+    const auto written = std::span{all}.last(std::min(count, all.size()));
+    for (std::size_t i = 0; i < count; ++i)
+        if (written.size() != count || written[i].find('"') != std::string_view::npos)
+            throw bad_byte(runtime::atom_text(tokens[2 + i]));
+
+    std::vector<std::uint8_t> bytes;
+    const bool hex = printed_form(written);
+    for (const auto word : written) {
+        if (!hex) {
+            bytes.push_back(parse_byte(word));
+            continue;
+        }
+        unsigned value = 0;
+        std::from_chars(word.data(), word.data() + word.size(), value, 16);
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
 }
 
 directive parse_directive(std::string_view line) {
@@ -107,11 +166,7 @@ directive parse_directive(std::string_view line) {
     case directive_kind::send:
         if (args < 2) throw directive_error{name + " takes a port name and at least one byte"};
         d.port = runtime::atom_text(tokens[1]);
-        for (std::size_t i = 2; i < tokens.size(); ++i) {
-            const auto text = runtime::atom_text(tokens[i]);
-            if (tokens[i].type() == c74::min::message_type::float_argument) throw bad_byte(text);
-            d.bytes.push_back(parse_byte(text));
-        }
+        d.bytes = parse_bytes(tokens, line);
         break;
     case directive_kind::fail:
         if (args == 0) throw directive_error{name + " takes open|send [NAME] or listing|observer"};

@@ -1,6 +1,8 @@
 #pragma once
 // Host directives: script lines beginning with '!' that act on the host and the simulated rig
 // rather than on the object.
+#include "c74_min.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +39,12 @@ directive parse_directive(std::string_view line);
 
 // A byte written in decimal (0-255) or 0x-hex (0x00-0xFF). Throws directive_error.
 std::uint8_t parse_byte(std::string_view token);
+
+// The bytes of "!send NAME BYTES...": tokens are the line's atoms (tokens[2] on are the bytes),
+// line its text. A line whose bytes are all two hex digits with at least one letter A-F among
+// them ("F0 7E 10 06 F7", as norva-host prints bytes) is read as hex; any other line byte by byte
+// with parse_byte, so "10 20" stays decimal. Throws directive_error.
+std::vector<std::uint8_t> parse_bytes(const c74::min::atoms& tokens, std::string_view line);
 
 // "!plug", for messages.
 std::string directive_name(directive_kind kind);

@@ -1,5 +1,6 @@
 // norva-host: loads the korvane.norva plug-in, creates one box, attaches a MIDI system and sends
 // the box the Max messages of a script or of standard input, printing every event as a line.
+#include "apps/norva-host/input_file.h"
 #include "apps/norva-host/options.h"
 #include "apps/norva-host/script_runner.h"
 #include "apps/norva-host/session.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
             std::cout << usage();
             return 0;
         }
+        if (o.version) {
+            std::cout << version_text();
+            return 0;
+        }
         o = resolve(o, system_midi_built_in());
     } catch (const option_error& e) {
         std::cerr << "norva-host: " << e.what() << '\n';
@@ -28,9 +33,10 @@ int main(int argc, char** argv) {
 
     std::ifstream script;
     if (!o.script_path.empty()) {
-        script.open(o.script_path);
-        if (!script) {
-            std::cerr << "norva-host: cannot read script \"" << o.script_path << "\"\n";
+        try {
+            script = open_input_file(o.script_path, "script");
+        } catch (const input_error& e) {
+            std::cerr << "norva-host: " << e.what() << '\n';
             return cannot_start;
         }
     }

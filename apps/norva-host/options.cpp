@@ -81,6 +81,8 @@ options parse_options(const std::vector<std::string>& args) {
             flag(o.show);
         else if (name == "--help" || name == "-h")
             flag(o.help);
+        else if (name == "--version")
+            flag(o.version);
         else
             throw option_error{"unknown option '" + args[i] + "'", true};
     }
@@ -108,13 +110,24 @@ std::string box_text(const std::vector<std::string>& box_args) {
 std::string usage() {
     return "usage: norva-host [--midi sim|system[:API]] [--rig FILE] [--script FILE] [--clock real|virtual]\n"
            "                  [--timestamps] [--show] [--external PATH] [-- box arguments]\n"
+           "       norva-host --help | --version\n"
            "\n"
            "Loads the korvane.norva plug-in, creates one box with the box arguments (e.g. @poll 500),\n"
            "and sends it the Max messages read one per line from the script or standard input.\n"
+           "With the simulator (--midi sim, the default without system MIDI or with --rig or --show)\n"
+           "the clock is virtual: time moves only with !wait, so runs are exact and instant, and what a\n"
+           "line sets going for later (replies, paced frames, polling) waits for a !wait.\n"
+           "--clock real makes typed lines behave live: time runs on its own.\n"
            "Lines beginning with ! are host directives: !wait MS, !plug NAME, !unplug NAME,\n"
            "!silence NAME, !revive NAME, !reboot NAME, !send NAME BYTES..., !show, !quit;\n"
            "!fail open|send [NAME], !fail listing|observer and !heal ... inject and lift faults.\n"
+           "!send takes bytes in decimal (144), as 0x90, or as norva-host prints them (F0 7E 7F 06 01 F7:\n"
+           "a line of two-digit hex with a letter A-F in it).\n"
            "--midi system:API picks libremidi's backend by name (jack, alsa_seq, coremidi, winmm, ...).\n";
+}
+
+std::string version_text() {
+    return "norva-host " NORVA_VERSION "\n";
 }
 
 } // namespace norva_host

@@ -20,6 +20,7 @@ struct options {
     bool timestamps = false;
     bool show = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> box_args; // everything after "--"
 };
 
@@ -42,5 +43,8 @@ options resolve(options given, bool system_midi_built_in);
 std::string box_text(const std::vector<std::string>& box_args);
 
 std::string usage();
+
+// "norva-host 0.1.0", for --version.
+std::string version_text();
 
 } // namespace norva_host

@@ -1,5 +1,6 @@
 #include "apps/norva-host/script_runner.h"
 
+#include "apps/norva-host/input_file.h"
 #include "apps/norva-host/session.h"
 
 #include <atomic>
@@ -38,7 +39,7 @@ bool read_next(std::istream& in, int& number, next_line& next) {
     for (std::string text; std::getline(in, text);) {
         ++number;
         try {
-            next = {parse_line(text), number};
+            next = {parse_line(number == 1 ? without_byte_order_mark(text) : text), number};
         } catch (const line_error& e) {
             report(number, e.what());
             continue;

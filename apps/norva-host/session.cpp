@@ -1,5 +1,6 @@
 #include "apps/norva-host/session.h"
 
+#include "apps/norva-host/input_file.h"
 #include "apps/norva-host/module_path.h"
 #include "apps/norva-host/system_midi.h"
 #include "midi/system.h"
@@ -13,9 +14,11 @@ namespace {
 std::shared_ptr<sim::system> make_simulator(const options& o, runtime::runtime& rt, printer& out) {
     sim::rig rig;
     try {
-        rig = o.rig_path.empty() ? sim::default_rig() : sim::load_rig(o.rig_path);
-    } catch (const std::exception& e) {
+        rig = o.rig_path.empty() ? sim::default_rig() : sim::parse_rig(read_input_file(o.rig_path, "rig"));
+    } catch (const input_error& e) {
         throw setup_error{e.what()};
+    } catch (const std::exception& e) {
+        throw setup_error{o.rig_path + ": " + e.what()};
     }
     sim::scheduler clock;
     clock.now = [&rt] { return rt.now_ms(); };
@@ -94,13 +97,22 @@ void session::apply(const directive& d) {
     } catch (const std::exception& e) {
         throw std::runtime_error{directive_name(d.kind) + ": " + e.what()};
     }
-    if (!drawing.empty()) m_printer->block(drawing);
+    if (!drawing.empty()) draw(std::move(drawing));
 }
 
 void session::finish() {
     m_runtime->run_pending();
-    if (m_options.show && m_sim) m_printer->block(m_sim->draw_displays());
+    // A script that ends on !show has drawn these displays already.
+    if (m_options.show && m_sim) {
+        auto drawing = m_sim->draw_displays();
+        if (drawing != m_last_drawing) draw(std::move(drawing));
+    }
     m_box.reset();
+}
+
+void session::draw(std::string drawing) {
+    m_printer->block(drawing);
+    m_last_drawing = std::move(drawing);
 }
 
 } // namespace norva_host

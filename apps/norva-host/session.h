@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace sim {
 class system;
@@ -40,11 +41,14 @@ public:
     void finish();
 
 private:
+    void draw(std::string drawing);
+
     options m_options;
     std::unique_ptr<printer> m_printer;
     std::unique_ptr<runtime::runtime> m_runtime;
     std::shared_ptr<sim::system> m_sim;
     std::unique_ptr<runtime::box> m_box;
+    std::string m_last_drawing; // what !show or --show printed last
 };
 
 } // namespace norva_host

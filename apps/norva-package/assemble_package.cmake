@@ -1,6 +1,7 @@
-# cmake -DPACKAGE_DIR=… -DMODULE=… -DPACKAGE_SOURCES=… -DPACKAGE_INFO=… -DEXAMPLES=… -P assemble_package.cmake
+# cmake -DPACKAGE_DIR=… -DMODULE=… -DPACKAGE_SOURCES=… -DPACKAGE_INFO=… -P assemble_package.cmake
 # Copies everything of the package except the generated reference page, which the build writes.
-foreach(var PACKAGE_DIR MODULE PACKAGE_SOURCES PACKAGE_INFO EXAMPLES)
+# MODULE is the plug-in to put into externals/; empty in a build for Max, which writes its own.
+foreach(var PACKAGE_DIR MODULE PACKAGE_SOURCES PACKAGE_INFO)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "assemble_package.cmake needs -D${var}=…")
   endif()
@@ -8,14 +9,17 @@ endforeach()
 
 file(MAKE_DIRECTORY ${PACKAGE_DIR}/externals ${PACKAGE_DIR}/help ${PACKAGE_DIR}/docs)
 
-file(COPY ${MODULE} DESTINATION ${PACKAGE_DIR}/externals)
+if(MODULE)
+  file(COPY ${MODULE} DESTINATION ${PACKAGE_DIR}/externals)
+endif()
 file(COPY ${PACKAGE_SOURCES}/korvane.norva.maxhelp DESTINATION ${PACKAGE_DIR}/help)
-file(COPY ${PACKAGE_SOURCES}/README.md DESTINATION ${PACKAGE_DIR})
+file(COPY ${PACKAGE_SOURCES}/README.md ${PACKAGE_SOURCES}/License DESTINATION ${PACKAGE_DIR})
 file(COPY ${PACKAGE_INFO} DESTINATION ${PACKAGE_DIR})
 
-# A mirror, so an example removed from the repository leaves the package too.
+# Max patchers only, from package/examples/: the rigs and scripts of the repository's examples/
+# are norva-host's and are installed with it. A mirror, so an example removed leaves the package.
 file(REMOVE_RECURSE ${PACKAGE_DIR}/examples)
 file(MAKE_DIRECTORY ${PACKAGE_DIR}/examples)
-if(IS_DIRECTORY ${EXAMPLES})
-  file(COPY ${EXAMPLES}/ DESTINATION ${PACKAGE_DIR}/examples)
+if(IS_DIRECTORY ${PACKAGE_SOURCES}/examples)
+  file(COPY ${PACKAGE_SOURCES}/examples/ DESTINATION ${PACKAGE_DIR}/examples)
 endif()

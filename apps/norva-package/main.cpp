@@ -1,7 +1,9 @@
-// norva-package MODULE PACKAGE_FOLDER
+// norva-package MODULE PACKAGE_FOLDER [NOTES_FOLDER]
 //
 // Loads a built plug-in as the host would (its ext_main registers its classes) and writes the
-// reference page of every class it registered into PACKAGE_FOLDER/docs/<class>.maxref.xml.
+// reference page of every class it registered into PACKAGE_FOLDER/docs/<class>.maxref.xml, with
+// the message arguments and status vocabulary of NOTES_FOLDER's tables (the project's package/).
+#include "apps/norva-package/page_notes.h"
 #include "kit/maxref.h"
 #include "platform/runtime/runtime.h"
 
@@ -30,12 +32,14 @@ void write_file(const fs::path& path, const std::string& content) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: norva-package MODULE PACKAGE_FOLDER\n"
-                     "  writes PACKAGE_FOLDER/docs/<class>.maxref.xml for every class MODULE registers\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: norva-package MODULE PACKAGE_FOLDER [NOTES_FOLDER]\n"
+                     "  writes PACKAGE_FOLDER/docs/<class>.maxref.xml for every class MODULE registers,\n"
+                     "  with NOTES_FOLDER's message_arguments.txt and status_vocabulary.md\n";
         return 2;
     }
     try {
+        const auto notes = argc == 4 ? norva_package::read_page_notes(argv[3]) : c74::min::page_notes{};
         // The virtual clock starts no scheduler thread; the pages need no time to pass.
         runtime::runtime host{runtime::clock_mode::virtual_time};
         host.load_module(argv[1]);
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
         fs::create_directories(docs);
         for (const auto* info : classes) {
             const auto page = docs / (info->name + ".maxref.xml");
-            write_file(page, c74::min::make_maxref(*info));
+            write_file(page, c74::min::make_maxref(*info, notes));
             std::cout << "norva-package: wrote " << page.string() << '\n';
         }
         return 0;

@@ -23,13 +23,16 @@ prefix="$work/moved"
 
 for file in bin/norva-host lib/libnorva_kit.so lib/libnorva_midi.so korvane/externals/korvane.norva.so \
             korvane/support/libnorva_midi.so korvane/help/korvane.norva.maxhelp \
-            korvane/docs/korvane.norva.maxref.xml korvane/package-info.json \
-            korvane/examples/scripts/demo.norva; do
+            korvane/docs/korvane.norva.maxref.xml korvane/package-info.json korvane/License \
+            share/korvane.norva/examples/scripts/demo.norva share/korvane.norva/examples/rigs/two-displays.json; do
   [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
+# The Max package carries no norva-host rigs or scripts.
+stray="$(find "$prefix/korvane" -name '*.json' ! -name package-info.json -o -name '*.norva')"
+[[ -z "$stray" ]] || fail "norva-host files in the Max package: $stray"
 
-# The demo on the built-in default rig, from the installed package's own examples.
-script="$prefix/korvane/examples/scripts/demo.norva"
+# The demo on the built-in default rig, from the installed examples.
+script="$prefix/share/korvane.norva/examples/scripts/demo.norva"
 LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/loader" \
   "$prefix/bin/norva-host" --midi sim --show --script "$script" >"$work/installed.out" 2>"$work/installed.err"
 status=$?

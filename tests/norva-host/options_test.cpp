@@ -19,6 +19,13 @@ TEST(host_options, reads_every_option_in_both_forms) {
     EXPECT_EQ(o.box_args, (std::vector<std::string>{"@poll", "50"}));
 }
 
+TEST(host_options, version_and_help_are_flags) {
+    EXPECT_TRUE(parse_options({"--version"}).version);
+    EXPECT_TRUE(parse_options({"--help"}).help);
+    EXPECT_THROW(parse_options({"--version=1"}), option_error);
+    EXPECT_EQ(version_text(), "norva-host " NORVA_VERSION "\n");
+}
+
 TEST(host_options, everything_after_the_separator_belongs_to_the_box) {
     const auto o = parse_options({"--", "--show", "@probe_ports", "0"});
     EXPECT_FALSE(o.show);

@@ -10,6 +10,7 @@
 #                      match lines of standard output in that order
 #   --stderr REGEX     some line of standard error matches REGEX (may be repeated)
 #   --absent REGEX     no line of standard output matches REGEX (may be repeated)
+#   --count N REGEX    exactly N lines of standard output match REGEX (may be repeated)
 #   --quiet-stderr     standard error must be empty
 set -uo pipefail
 
@@ -18,6 +19,7 @@ shift
 stdin=/dev/null code=0 expect="" lines="" quiet=0
 stderr_patterns=()
 absent_patterns=()
+count_checks=()
 while [[ $# -gt 0 && "$1" != "--" ]]; do
   case "$1" in
     --stdin) stdin="$2"; shift 2 ;;
@@ -26,6 +28,7 @@ while [[ $# -gt 0 && "$1" != "--" ]]; do
     --lines) lines="$2"; shift 2 ;;
     --stderr) stderr_patterns+=("$2"); shift 2 ;;
     --absent) absent_patterns+=("$2"); shift 2 ;;
+    --count) count_checks+=("$2" "$3"); shift 3 ;;
     --quiet-stderr) quiet=1; shift ;;
     *) echo "run_host.sh: unknown check $1" >&2; exit 2 ;;
   esac
@@ -64,6 +67,11 @@ for pattern in "${stderr_patterns[@]+"${stderr_patterns[@]}"}"; do
 done
 for pattern in "${absent_patterns[@]+"${absent_patterns[@]}"}"; do
   if grep -q -E -- "$pattern" "$work/out"; then fail "standard output has a line matching /$pattern/"; fi
+done
+for ((i = 0; i < ${#count_checks[@]}; i += 2)); do
+  n="$(grep -c -E -- "${count_checks[i + 1]}" "$work/out")"
+  [[ "$n" -eq "${count_checks[i]}" ]] ||
+    fail "$n lines of standard output match /${count_checks[i + 1]}/, expected ${count_checks[i]}"
 done
 if [[ $quiet -eq 1 && -s "$work/err" ]]; then fail "standard error is not empty"; fi
 

@@ -83,7 +83,10 @@ TEST(host_script_line, malformed_lines_are_refused) {
              "!send Synth 1.5",
              "!send Synth 0x",
              "!send Synth 0x1FF",
-             "!send Synth F0",
+             "!send Synth F0 126", // two-digit hex and decimal in one line
+             "!send Synth F0 7G",
+             "!send Synth 1F0",
+             R"(!send Synth "F0 7E")",
              "!send Synth 0xG1",
              "!fail",
              "!fail everything",
@@ -105,6 +108,27 @@ TEST(host_script_line, bytes_in_decimal_or_hex) {
         EXPECT_EQ(parse_byte(token), value) << token;
     for (const auto* token : {"", "256", "-1", "0x", "0x100", "x10", "F0", "1e2", "12a", " 1"})
         EXPECT_THROW(parse_byte(token), directive_error) << '"' << token << '"';
+}
+
+// Bytes copied from a midi< line are read as they were printed; lines that could be decimal stay
+// decimal, so every script written before keeps its meaning.
+TEST(host_script_line, send_reads_bytes_as_norva_host_prints_them) {
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> rows{
+        {"!send Synth F0 7E 10 06 02 00 5A 1E 4B F7",
+         {0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x5A, 0x1E, 0x4B, 0xF7}},
+        {"!send Synth f0 7e 7f 06 01 f7", {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}},
+        {"!send Synth F0", {0xF0}},
+        {"!send Synth 90 3C 64", {0x90, 0x3C, 0x64}},
+        {"!send Synth 10 20 30", {10, 20, 30}}, // no letter: decimal, as before
+        {"!send Synth 0x90 60 100", {0x90, 60, 100}},
+        {"!send Synth 0xF0 10 0xF7", {0xF0, 10, 0xF7}},
+        {R"(!send "Pellan 2"  F0 7E   F7)", {0xF0, 0x7E, 0xF7}},
+    };
+    for (const auto& [text, bytes] : rows) {
+        const auto line = parse_line(text);
+        ASSERT_TRUE(std::holds_alternative<directive>(line)) << text;
+        EXPECT_EQ(std::get<directive>(line).bytes, bytes) << text;
+    }
 }
 
 TEST(host_script_line, only_wait_and_quit_work_without_the_simulator) {

@@ -2,8 +2,10 @@
 norva_add_test(host_tests
   norva-host/options_test.cpp
   norva-host/script_line_test.cpp
-  norva-host/output_test.cpp)
+  norva-host/output_test.cpp
+  norva-host/input_file_test.cpp)
 target_link_libraries(host_tests PRIVATE norva_host_core)
+target_compile_definitions(host_tests PRIVATE NORVA_VERSION="${PROJECT_VERSION}")
 
 set(host_dir ${CMAKE_CURRENT_LIST_DIR})
 set(host_examples ${PROJECT_SOURCE_DIR}/examples)
@@ -36,7 +38,7 @@ norva_host_run(port_sends --stdin input/port_sends.txt --expect expected/port_se
 norva_host_run(connect --lines expected/connect.lines --quiet-stderr
                -- --timestamps --rig ${host_examples}/rigs/two-displays.json
                   --script ${host_examples}/scripts/connect.norva)
-norva_host_run(show --lines expected/show.lines --quiet-stderr
+norva_host_run(show --lines expected/show.lines --count 1 "^\\| *Floor Norva " --quiet-stderr
                -- --show --script ${host_examples}/scripts/titles.norva)
 norva_host_run(real_clock_connect --stdin input/real_clock.txt --lines expected/real_clock.lines
                --quiet-stderr -- --clock real --rig ${host_examples}/rigs/two-displays.json)
@@ -76,9 +78,16 @@ foreach(rig default-rig two-displays hot-plug)
 endforeach()
 
 # Runs that cannot start: exit status 2 and a clear message.
-norva_host_run(missing_rig --code 2 --stderr "cannot read.*no-such-rig.json" -- --rig no-such-rig.json)
-norva_host_run(missing_script --code 2 --stderr "cannot read script.*no-such-script.norva"
+norva_host_run(missing_rig --code 2
+               --stderr "^norva-host: cannot read rig \"no-such-rig.json\": No such file or directory$"
+               -- --rig no-such-rig.json)
+norva_host_run(missing_script --code 2
+               --stderr "^norva-host: cannot read script \"no-such-script.norva\": No such file or directory$"
                -- --script no-such-script.norva)
+norva_host_run(folder_as_rig --code 2 --stderr "^norva-host: rig \"input\" is a folder, not a file$"
+               -- --rig input)
+norva_host_run(folder_as_script --code 2 --stderr "^norva-host: script \"input\" is a folder, not a file$"
+               -- --midi sim --script input)
 norva_host_run(bad_rig --code 2 --stderr "bad-rig.json" -- --rig input/bad-rig.json)
 norva_host_run(unknown_option --code 2 --stderr "unknown option '--loud'" --stderr "^usage: norva-host" -- --loud)
 norva_host_run(option_without_value --code 2 --stderr "--clock needs a value" -- --clock)
@@ -87,6 +96,16 @@ norva_host_run(rig_with_system_midi --code 2 --stderr "--rig is for the simulato
                -- --midi system --rig ${host_examples}/rigs/two-displays.json)
 norva_host_run(bad_external --code 2 --stderr "cannot load" -- --external no-such-module.so)
 norva_host_run(help --lines expected/help.lines --quiet-stderr -- --help)
+norva_host_run(version --lines expected/version.lines --quiet-stderr -- --version)
+# A script saved with a byte-order mark runs from its first line.
+norva_host_run(byte_order_mark --lines expected/status.lines --quiet-stderr
+               -- --midi sim --script input/bom.norva)
+# A script that ends on !show, run with --show, draws the displays once.
+norva_host_run(show_once --count 1 "^\\| Floor Norva " --count 2 "^\\| cur   MAIN THEME" --quiet-stderr
+               -- --show --script input/show_at_end.norva)
+# Bytes copied from a midi< line, the line's own form, reach the host as they were printed.
+norva_host_run(send_printed_form --stdin input/send_printed.txt --expect expected/send_printed.out
+               --quiet-stderr -- --midi sim)
 
 # NORVA_HAVE_LIBREMIDI comes from the MIDI layer's build.
 if(NOT NORVA_HAVE_LIBREMIDI)

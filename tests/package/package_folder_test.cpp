@@ -30,7 +30,7 @@ std::set<std::string> files_below(const fs::path& dir) {
     return files;
 }
 
-TEST(package_folder, holds_the_plugin_help_reference_examples_readme_and_package_info) {
+TEST(package_folder, holds_the_plugin_help_reference_examples_readme_license_and_package_info) {
     ASSERT_TRUE(fs::is_directory(package_dir)) << package_dir;
     EXPECT_EQ(package_dir.filename(), "korvane");
 
@@ -43,8 +43,17 @@ TEST(package_folder, holds_the_plugin_help_reference_examples_readme_and_package
     EXPECT_EQ(contents(package_dir / "help" / "korvane.norva.maxhelp"), contents(NORVA_HELP_PATCH));
     EXPECT_EQ(contents(package_dir / "README.md"), contents(NORVA_PACKAGE_SOURCES "/README.md"));
     EXPECT_FALSE(contents(package_dir / "README.md").empty());
-    EXPECT_EQ(files_below(package_dir / "examples"), files_below(NORVA_EXAMPLES))
-        << "examples/ mirrors the repository";
+    EXPECT_EQ(contents(package_dir / "License"), contents(NORVA_PACKAGE_SOURCES "/License"));
+    EXPECT_TRUE(contents(package_dir / "License").starts_with("The MIT License\n"));
+
+    // Only what Max opens: norva-host's rigs and scripts stay out of Max's search path.
+    const auto examples = files_below(package_dir / "examples");
+    EXPECT_EQ(examples, files_below(NORVA_PACKAGE_SOURCES "/examples"))
+        << "examples/ mirrors package/examples/";
+    for (const auto& file : examples)
+        EXPECT_EQ(fs::path{file}.extension(), ".maxpat") << file;
+    for (const auto& file : files_below(NORVA_EXAMPLES))
+        EXPECT_FALSE(fs::exists(package_dir / "examples" / file)) << file << " is norva-host's";
 }
 
 TEST(package_folder, package_info_names_the_package_and_carries_the_project_version) {
@@ -55,6 +64,25 @@ TEST(package_folder, package_info_names_the_package_and_carries_the_project_vers
     EXPECT_EQ(info.at("author"), "Korvane");
     EXPECT_FALSE(info.at("description").get<std::string>().empty());
     EXPECT_THAT(info.at("tags").get<std::vector<std::string>>(), Contains("midi"));
+    EXPECT_EQ(info.at("homepatcher"), "korvane.norva.maxhelp");
+}
+
+// The fields min-devkit's template carries, which Max's package manager and CMake read.
+TEST(package_folder, package_info_carries_the_max_and_system_requirements) {
+    const auto info = nlohmann::json::parse(contents(package_dir / "package-info.json"));
+    EXPECT_TRUE(info.at("max_version_min").get<std::string>().starts_with("8."))
+        << info.at("max_version_min");
+    EXPECT_EQ(info.at("max_version_max"), "none");
+    const auto& os = info.at("os");
+    EXPECT_THAT(os.at("macintosh").at("platform").get<std::vector<std::string>>(),
+                ::testing::UnorderedElementsAre("x64", "aarch64"));
+    EXPECT_THAT(os.at("windows").at("platform").get<std::vector<std::string>>(),
+                ::testing::ElementsAre("x64"));
+    for (const auto* system : {"macintosh", "windows"})
+        EXPECT_FALSE(os.at(system).at("min_version").get<std::string>().empty()) << system;
+    EXPECT_EQ(info.at("package_extra").at("reverse_domain"), "com.korvane");
+    EXPECT_TRUE(info.at("package_extra").at("copyright").get<std::string>().starts_with("Copyright"));
+    EXPECT_TRUE(info.at("website").get<std::string>().starts_with("https://"));
 }
 
 } // namespace

@@ -3,16 +3,40 @@
 // fresh instance of it declare, so that the page can never drift from the object.
 #include "kit/hosting.h"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace c74::min {
 
-// The page for one class. Builds a temporary instance through info.create({}) to read its inlets,
-// outlets, messages and attributes, so the constructor must open nothing (ours opens nothing);
-// works with the kit's bare host services or under a runtime. Throws std::invalid_argument when
-// the class has no create function, and whatever the constructor throws.
-std::string make_maxref(const class_info& info);
+// What the page says that the declarations cannot: each message's arguments and what an outlet
+// sends. The project keeps them in package/ tables (apps/norva-package/page_notes.h reads them).
+struct method_argument {
+    std::string name;
+    std::string type; // int, float, symbol, list
+    bool optional = false;
+};
+
+struct output_entry {
+    std::string selector;  // "identity"
+    std::string arguments; // "index, code, major, ..."
+    std::string when;      // "a device identified or changed model"
+};
+
+struct page_notes {
+    std::map<std::string, std::vector<method_argument>> arguments; // by message name
+    std::vector<output_entry> output;                              // the status outlet's vocabulary
+};
+
+// The page for one class, laid out as Min's doc_update writes it (its DO-NOT-EDIT comment,
+// attributes sorted by name, `long` for int and bool attributes, on/off style for a bool one),
+// with the notes' message arguments and Output section added. Builds a temporary instance through
+// info.create({}) to read its inlets, outlets, messages and attributes, so the constructor must
+// open nothing (ours opens nothing); works with the kit's bare host services or under a runtime.
+// Throws std::invalid_argument when the class has no create function or the notes name a message
+// the class lacks, and whatever the constructor throws.
+std::string make_maxref(const class_info& info, const page_notes& notes = {});
 
 // The first sentence of a description (up to the first '.', '!' or '?' that ends the text or is
 // followed by white space), used as the page's one-line digest.

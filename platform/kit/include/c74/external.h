@@ -1,6 +1,8 @@
 #pragma once
 // Class metadata, registration and the exported entry point.
 //   MIN_DESCRIPTION {"..."};  MIN_TAGS {"..."};  MIN_AUTHOR {"..."};  MIN_RELATED {"..."};
+//   MIN_FLAGS {documentation_flags::do_not_generate};  (Min then leaves the shipped reference page
+//   alone; the kit writes no pages at registration, so it only keeps the declaration)
 //   MIN_EXTERNAL(norva);  defines ext_main, which registers the class under the name of its source
 //   file (korvane.norva.cpp registers "korvane.norva").
 #include "c74/object_base.h"
@@ -12,6 +14,22 @@
 #include <vector>
 
 namespace c74::min {
+
+// What Min does with the class's reference page when Max registers it.
+enum class documentation_flags : int {
+    none,           // rewrite docs/<class>.maxref.xml when it is older than the external
+    do_not_generate // never touch the page
+};
+
+class flags {
+public:
+    explicit constexpr flags(documentation_flags doc)
+        : m_documentation{doc} {}
+    constexpr operator documentation_flags() const { return m_documentation; }
+
+private:
+    documentation_flags m_documentation{};
+};
 
 struct class_info {
     std::string name;
@@ -53,6 +71,7 @@ void wrap_as_max_external(const char* /*cpp_name*/, const char* source_file, voi
 #define MIN_TAGS static constexpr const char* class_tags
 #define MIN_AUTHOR static constexpr const char* class_author
 #define MIN_RELATED static constexpr const char* class_related
+#define MIN_FLAGS const flags class_flags
 
 #define MIN_EXTERNAL(cls)                                                                                    \
     extern "C" __attribute__((visibility("default"))) void ext_main(void* r) {                               \
