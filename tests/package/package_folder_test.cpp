@@ -40,11 +40,14 @@ TEST(package_folder, holds_the_plugin_help_reference_examples_readme_and_package
     EXPECT_TRUE(plugin) << "externals/ lacks the plug-in";
 
     EXPECT_TRUE(fs::is_regular_file(package_dir / "docs" / "korvane.norva.maxref.xml"));
-    EXPECT_EQ(contents(package_dir / "help" / "korvane.norva.maxhelp"), contents(NORVA_HELP_PATCH));
+    EXPECT_FALSE(contents(package_dir / "help" / "korvane.norva.maxhelp").empty());
+    EXPECT_FALSE(contents(package_dir / "examples" / "korvane.setlist.maxpat").empty());
+    EXPECT_EQ(contents(package_dir / "icon.png"), contents(NORVA_PACKAGE_SOURCES "/icon.png"));
     EXPECT_EQ(contents(package_dir / "README.md"), contents(NORVA_PACKAGE_SOURCES "/README.md"));
     EXPECT_FALSE(contents(package_dir / "README.md").empty());
-    EXPECT_EQ(files_below(package_dir / "examples"), files_below(NORVA_EXAMPLES))
-        << "examples/ mirrors the repository";
+    auto examples = files_below(NORVA_EXAMPLES);
+    examples.insert("korvane.setlist.maxpat"); // written by the build
+    EXPECT_EQ(files_below(package_dir / "examples"), examples) << "examples/ mirrors the repository";
 }
 
 TEST(package_folder, package_info_names_the_package_and_carries_the_project_version) {
