@@ -42,6 +42,17 @@ else()
   add_executable(norva-render-patch ${CMAKE_CURRENT_LIST_DIR}/render_patch.cpp)
   target_link_libraries(norva-render-patch PRIVATE norva_patch_layout)
   norva_warn(norva-render-patch)
+  # cmake --build <build> --target norva_patch_pictures: redraws docs/help-*.png,
+  # docs/example-setlist.png and package/icon.png from what the build wrote.
+  add_custom_target(norva_patch_pictures
+    COMMAND norva-render-patch ${NORVA_ARIAL_METRICS_FONT} ${NORVA_PACKAGE_DIR}/help/korvane.norva.maxhelp
+            ${PROJECT_SOURCE_DIR}/docs/help
+    COMMAND norva-render-patch ${NORVA_ARIAL_METRICS_FONT} ${NORVA_PACKAGE_DIR}/examples/korvane.setlist.maxpat
+            ${PROJECT_SOURCE_DIR}/docs/example-setlist
+    COMMAND norva-render-patch ${NORVA_ARIAL_METRICS_FONT} --icon ${PROJECT_SOURCE_DIR}/package/icon.png
+    DEPENDS package_folder
+    COMMENT "Drawing the help patch, the example patcher and the package icon"
+    VERBATIM)
 
   norva_add_test(patch_layout_tests ${CMAKE_CURRENT_LIST_DIR}/patch_layout_test.cpp)
   target_link_libraries(patch_layout_tests PRIVATE norva_patch_layout)
