@@ -3,8 +3,8 @@
 #include "arial_widths.h"
 #include "max_objects.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -36,11 +36,12 @@ std::vector<std::string> split_words(std::string_view text) {
     return words;
 }
 
+// strtod, not from_chars: some standard libraries still lack from_chars for floating point.
 double number(const std::string& text) {
-    double value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end) throw statement_error{"\"" + text + "\" is no number"};
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size())
+        throw statement_error{"\"" + text + "\" is no number"};
     return value;
 }
 
