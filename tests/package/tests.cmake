@@ -15,6 +15,14 @@ target_compile_definitions(package_tests PRIVATE
 # The folder tests read what the build assembled.
 add_dependencies(package_tests package_folder)
 
+# The setlist example and the generator of the package's patchers.
+norva_add_test(package_patcher_tests ${CMAKE_CURRENT_LIST_DIR}/example_patch_test.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/patch_description_test.cpp)
+target_link_libraries(package_patcher_tests PRIVATE norva_patchgen nlohmann_json::nlohmann_json)
+target_compile_definitions(package_patcher_tests PRIVATE
+  NORVA_EXAMPLE_PATCH="${NORVA_PACKAGE_DIR}/examples/korvane.setlist.maxpat")
+add_dependencies(package_patcher_tests package_folder)
+
 # The layout of the Max patchers the package ships, measured with Arial's metrics (Liberation Sans
 # has the same) and drawn with cairo. Built only where cairo, FreeType and the font are found,
 # and not when cross-compiling (there is no cairo for the target).
