@@ -26,14 +26,16 @@ add_dependencies(package_patcher_tests package_folder)
 # The layout of the Max patchers the package ships, measured with Arial's metrics (Liberation Sans
 # has the same) and drawn with cairo. Built only where cairo, FreeType and the font are found,
 # and not when cross-compiling (there is no cairo for the target).
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-  pkg_check_modules(NORVA_CAIRO QUIET IMPORTED_TARGET cairo freetype2)
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(NORVA_CAIRO QUIET IMPORTED_TARGET cairo freetype2)
+  endif()
+  find_file(NORVA_ARIAL_METRICS_FONT LiberationSans-Regular.ttf
+    PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/liberation-sans /usr/share/fonts/liberation
+          /usr/local/share/fonts /opt/homebrew/share/fonts
+    NO_DEFAULT_PATH)
 endif()
-find_file(NORVA_ARIAL_METRICS_FONT LiberationSans-Regular.ttf
-  PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/liberation-sans /usr/share/fonts/liberation
-        /usr/local/share/fonts /opt/homebrew/share/fonts
-  NO_DEFAULT_PATH)
 if(CMAKE_CROSSCOMPILING)
   message(STATUS "Patcher layout test: skipped when cross-compiling")
 elseif(NOT NORVA_CAIRO_FOUND)
