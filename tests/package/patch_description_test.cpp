@@ -11,9 +11,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-nlohmann::ordered_json patch_of(const std::string& description) {
+// As plain json, which compares with json literals.
+nlohmann::json patch_of(const std::string& description) {
     std::istringstream in{description};
-    return patchgen::to_max_json(patchgen::parse_description(in, "test.patch"));
+    return nlohmann::json::parse(patchgen::to_max_json(patchgen::parse_description(in, "test.patch")).dump());
 }
 
 TEST(patch_description, a_row_sets_boxes_side_by_side_as_wide_as_their_text) {
