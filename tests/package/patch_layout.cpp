@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -107,7 +108,30 @@ void read_patcher(const nlohmann::json& j, const std::string& name, std::vector<
         read_patcher(*sub, sub_name, out);
 }
 
+// Whether the segment from (x0, y0) to (x1, y1) enters the box shrunk by 1 px (Liang-Barsky).
+bool crosses(double x0, double y0, double x1, double y1, const box& b) {
+    const double left = b.x + 1, right = b.x + b.w - 1, top = b.y + 1, bottom = b.y + b.h - 1;
+    double enter = 0, leave = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const std::pair<double, double> sides[] = {
+        {-dx, x0 - left}, {dx, right - x0}, {-dy, y0 - top}, {dy, bottom - y0}};
+    for (const auto& [p, q] : sides) {
+        if (p == 0) {
+            if (q < 0) return false;
+        } else if (p < 0) {
+            enter = std::max(enter, q / p);
+        } else {
+            leave = std::min(leave, q / p);
+        }
+    }
+    return enter < leave;
+}
+
 } // namespace
+
+double port_centre_x(const box& b, int index, int count) {
+    return b.x + (count > 1 ? index * (b.w - port_width) / (count - 1) : 0) + port_width / 2;
+}
 
 double font::width(std::string_view utf8, double size) const {
     double units = 0;
@@ -187,12 +211,22 @@ std::vector<std::string> problems(const patcher& p, const font& f) {
             report(cord + " joins a box this patcher does not hold");
             continue;
         }
-        if (c.outlet < 0 || c.outlet >= from->second->outlets)
+        const bool outlet_ok = c.outlet >= 0 && c.outlet < from->second->outlets;
+        const bool inlet_ok = c.inlet >= 0 && c.inlet < to->second->inlets;
+        if (!outlet_ok)
             report(cord + " starts at no outlet: " + name_of(*from->second) + " has " +
                    std::to_string(from->second->outlets));
-        if (c.inlet < 0 || c.inlet >= to->second->inlets)
+        if (!inlet_ok)
             report(cord + " ends at no inlet: " + name_of(*to->second) + " has " +
                    std::to_string(to->second->inlets));
+        if (!outlet_ok || !inlet_ok) continue;
+        const auto& a = *from->second;
+        const auto& b = *to->second;
+        const double x0 = port_centre_x(a, c.outlet, a.outlets), y0 = a.y + a.h;
+        const double x1 = port_centre_x(b, c.inlet, b.inlets), y1 = b.y;
+        for (const auto& other : p.boxes)
+            if (&other != &a && &other != &b && crosses(x0, y0, x1, y1, other))
+                report(cord + " runs across " + name_of(other));
     }
     return found;
 }

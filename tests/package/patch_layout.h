@@ -58,6 +58,10 @@ struct patcher {
     std::vector<cord> cords;
 };
 
+// The middle of port `index` of `count` along the box's top (inlets) or bottom (outlets) edge,
+// where Max starts or ends a cord.
+double port_centre_x(const box& b, int index, int count);
+
 // The main patcher and, in file order, every subpatcher below it.
 std::vector<patcher> patchers_of(const nlohmann::json& file);
 nlohmann::json read_patch_file(const std::filesystem::path& file);
@@ -66,7 +70,8 @@ nlohmann::json read_patch_file(const std::filesystem::path& file);
 std::vector<std::string> wrap(const font& f, std::string_view text, double width, double size);
 
 // Every box whose text does not fit it, every two boxes that overlap, every cord that does not
-// join an outlet to an inlet of boxes of this patcher, as one line each.
+// join an outlet to an inlet of boxes of this patcher or that runs across another box (more than
+// 1 px inside it), as one line each.
 std::vector<std::string> problems(const patcher& p, const font& f);
 
 // Draws the patcher at 1 px a unit; `tabs` (may be empty) are drawn as a tab bar, `active` lit.

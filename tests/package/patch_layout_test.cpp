@@ -1,5 +1,5 @@
 // The help patch and the example patcher laid out as Max draws them, with Arial's metrics: no
-// clipped text, no overlapping boxes, no cord that misses an outlet or an inlet.
+// clipped text, no overlapping boxes, no cord that misses an outlet or an inlet or runs across a box.
 #include "tests/package/patch_layout.h"
 
 #include <gmock/gmock.h>
@@ -60,10 +60,11 @@ TEST(patch_layout, finds_each_clipped_box_overlap_and_stray_cord_of_a_broken_pat
     EXPECT_THAT(found, one("obj-1", "2 line"));     // and its text would need two lines
     EXPECT_THAT(found, one("obj-2", "clipped"));    // the comment needs two lines in a one-line box
     EXPECT_THAT(found, one("obj-3", "overlaps"));   // the print box lies over the object
+    EXPECT_THAT(found, one("obj-5:0 -> obj-3:0", "runs across obj-2")); // the bang's cord cuts the comment
     EXPECT_THAT(found, one("obj-3:3", "no outlet"));
     EXPECT_THAT(found, one("obj-4:1", "no inlet"));
     EXPECT_THAT(found, one("obj-9", "does not hold"));
-    EXPECT_EQ(found.size(), 7u) << ::testing::PrintToString(found);
+    EXPECT_EQ(found.size(), 8u) << ::testing::PrintToString(found);
 }
 
 TEST(patch_layout, finds_a_box_of_the_help_patch_moved_onto_another_or_narrowed) {

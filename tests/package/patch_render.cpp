@@ -46,7 +46,7 @@ void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
 }
 
 double port_x(const box& b, int index, int count) {
-    return b.x + (count > 1 ? index * (b.w - port_width) / (count - 1) : 0);
+    return port_centre_x(b, index, count) - port_width / 2;
 }
 
 class canvas {
@@ -190,8 +190,8 @@ void render_png(const patcher& p, const font& f, const std::vector<std::string>&
         if (from == by_id.end() || to == by_id.end()) continue;
         const auto& a = *from->second;
         const auto& b = *to->second;
-        cairo_move_to(cr, port_x(a, cord.outlet, a.outlets) + port_width / 2, a.y + a.h);
-        cairo_line_to(cr, port_x(b, cord.inlet, b.inlets) + port_width / 2, b.y);
+        cairo_move_to(cr, port_centre_x(a, cord.outlet, a.outlets), a.y + a.h);
+        cairo_line_to(cr, port_centre_x(b, cord.inlet, b.inlets), b.y);
         cairo_stroke(cr);
     }
     c.write(png);
