@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libpugixml-dev clang-format clang libclang-rt-dev libc++-dev libc++abi-dev)
+          libpugixml-dev clang-format clang libclang-rt-dev libc++-dev libc++abi-dev libcairo2-dev fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -40,18 +40,18 @@ TEST(package_folder, holds_the_plugin_help_reference_examples_readme_license_and
     EXPECT_TRUE(plugin) << "externals/ lacks the plug-in";
 
     EXPECT_TRUE(fs::is_regular_file(package_dir / "docs" / "korvane.norva.maxref.xml"));
-    EXPECT_EQ(contents(package_dir / "help" / "korvane.norva.maxhelp"), contents(NORVA_HELP_PATCH));
+    EXPECT_FALSE(contents(package_dir / "help" / "korvane.norva.maxhelp").empty());
+    EXPECT_FALSE(contents(package_dir / "examples" / "korvane.setlist.maxpat").empty());
+    EXPECT_EQ(contents(package_dir / "icon.png"), contents(NORVA_PACKAGE_SOURCES "/icon.png"));
     EXPECT_EQ(contents(package_dir / "README.md"), contents(NORVA_PACKAGE_SOURCES "/README.md"));
     EXPECT_FALSE(contents(package_dir / "README.md").empty());
     EXPECT_EQ(contents(package_dir / "License"), contents(NORVA_PACKAGE_SOURCES "/License"));
     EXPECT_TRUE(contents(package_dir / "License").starts_with("The MIT License\n"));
 
-    // Only what Max opens: norva-host's rigs and scripts stay out of Max's search path.
+    // Only what Max opens, written by the build: norva-host's rigs and scripts stay out of
+    // Max's search path.
     const auto examples = files_below(package_dir / "examples");
-    EXPECT_EQ(examples, files_below(NORVA_PACKAGE_SOURCES "/examples"))
-        << "examples/ mirrors package/examples/";
-    for (const auto& file : examples)
-        EXPECT_EQ(fs::path{file}.extension(), ".maxpat") << file;
+    EXPECT_EQ(examples, std::set<std::string>{"korvane.setlist.maxpat"});
     for (const auto& file : files_below(NORVA_EXAMPLES))
         EXPECT_FALSE(fs::exists(package_dir / "examples" / file)) << file << " is norva-host's";
 }
