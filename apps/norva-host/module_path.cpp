@@ -8,6 +8,8 @@
 
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace norva_host {
@@ -20,6 +22,15 @@ std::filesystem::path running_program() {
     std::string path(size, '\0');
     if (_NSGetExecutablePath(path.data(), &size) != 0) return {};
     return std::filesystem::weakly_canonical(std::string{path.c_str()});
+#elif defined(_WIN32)
+    // The buffer grows until the whole path fits (long paths may exceed MAX_PATH).
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) return std::filesystem::path{path.substr(0, length)};
+        path.resize(path.size() * 2);
+    }
 #else
     std::error_code failed;
     auto path = std::filesystem::read_symlink("/proc/self/exe", failed);
