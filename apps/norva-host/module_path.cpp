@@ -38,6 +38,13 @@ std::filesystem::path running_program() {
 #endif
 }
 
+// UTF-8 on every system, as the runtime reads a module's path (path::string() is the ANSI code
+// page on Windows).
+std::string utf8(const std::filesystem::path& path) {
+    const auto text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 // Both relative to the folder of norva-host, set by the build.
 std::vector<std::filesystem::path> module_candidates(const std::filesystem::path& host_dir) {
     return {(host_dir / NORVA_MODULE_FROM_INSTALLED_HOST).lexically_normal(),
@@ -55,8 +62,8 @@ std::string default_module_path() {
     std::string looked;
     for (const auto& candidate : candidates) {
         std::error_code failed;
-        if (std::filesystem::is_regular_file(candidate, failed)) return candidate.string();
-        looked += (looked.empty() ? "" : ", ") + candidate.string();
+        if (std::filesystem::is_regular_file(candidate, failed)) return utf8(candidate);
+        looked += (looked.empty() ? "" : ", ") + utf8(candidate);
     }
     throw std::runtime_error{"no korvane.norva plug-in beside norva-host (looked at " + looked +
                              "); give its path with --external PATH"};
