@@ -6,6 +6,8 @@
 #                            does not carry it) and the MIDI layer, for norva-host
 #   share/korvane.norva/examples/   norva-host's rig files and message scripts (no Max files)
 # Every run path is relative ($ORIGIN), so an installed tree can be moved as a whole.
+# On Windows the libraries are DLLs, which a program finds beside itself and Max in a package's
+# support/ folder: norva-host's are in bin/, and no run paths exist.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
@@ -19,4 +21,21 @@ function(norva_install_relative out from to)
     set(relative ".")
   endif()
   set(${out} "${relative}" PARENT_SCOPE)
+endfunction()
+
+# Where norva-host's shared libraries go: lib/, or on Windows bin/ beside norva-host.exe.
+if(WIN32)
+  set(NORVA_INSTALL_HOST_LIBDIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(NORVA_INSTALL_HOST_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+endif()
+
+# norva_install_run_path(TARGET RELATIVE): the installed TARGET finds its shared libraries in the
+# folder RELATIVE to its own ($ORIGIN on Linux, @loader_path on macOS; nothing on Windows).
+function(norva_install_run_path target relative)
+  if(APPLE)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "@loader_path/${relative}")
+  elseif(NOT WIN32)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${relative}")
+  endif()
 endfunction()

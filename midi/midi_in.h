@@ -1,9 +1,10 @@
 #pragma once
 #include "midi/backend.h"
+#include "midi/export.h"
 
 namespace midi {
 
-class midi_in {
+class NORVA_MIDI_API midi_in {
 public:
     explicit midi_in(input_configuration config);
     ~midi_in(); // closes the port

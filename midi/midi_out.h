@@ -1,11 +1,12 @@
 #pragma once
 #include "midi/backend.h"
+#include "midi/export.h"
 
 #include <span>
 
 namespace midi {
 
-class midi_out {
+class NORVA_MIDI_API midi_out {
 public:
     explicit midi_out(output_configuration config = {});
     ~midi_out(); // closes the port

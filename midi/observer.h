@@ -1,10 +1,11 @@
 #pragma once
 #include "midi/backend.h"
+#include "midi/export.h"
 
 namespace midi {
 
 // Lists the ports of the current system; with callbacks it also reports hot-plug.
-class observer {
+class NORVA_MIDI_API observer {
 public:
     explicit observer(observer_configuration config = {});
     ~observer();

@@ -4,6 +4,7 @@
 #include "apps/norva-host/options.h"
 #include "apps/norva-host/script_runner.h"
 #include "apps/norva-host/session.h"
+#include "apps/norva-host/standard_streams.h"
 #include "apps/norva-host/system_midi.h"
 
 #include <fstream>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     using namespace norva_host;
     constexpr int cannot_start = 2;
+    write_output_as_bytes();
 
     options o;
     try {

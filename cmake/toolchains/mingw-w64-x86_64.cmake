@@ -18,3 +18,9 @@ find_program(NORVA_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PA
 if(NORVA_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${NORVA_WINE64}")
 endif()
+
+# Windows has no mingw runtime DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1): every program
+# and DLL carries its own copy, so that it imports only the system's DLLs and the project's.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

@@ -3,6 +3,7 @@
 // sequencer on Linux, CoreMIDI on macOS, WinMM on Windows).
 // This header does not include libremidi, so the host needs nothing of it to pick this system.
 #include "midi/backend.h"
+#include "midi/export.h"
 
 #include <memory>
 #include <stdexcept>
@@ -26,9 +27,9 @@ public:
 };
 
 // The backends this build of libremidi has, by the names system_options::api takes.
-std::vector<std::string> api_names();
+NORVA_MIDI_API std::vector<std::string> api_names();
 
 // Throws unknown_api.
-std::shared_ptr<backend::system> make_system(const system_options& options = {});
+NORVA_MIDI_API std::shared_ptr<backend::system> make_system(const system_options& options = {});
 
 } // namespace midi::libremidi_backend

@@ -1,10 +1,10 @@
 #include "platform/runtime/runtime.h"
 
 #include "platform/runtime/message_line.h"
+#include "platform/runtime/module_entry.h"
 
 #include <chrono>
 #include <deque>
-#include <dlfcn.h>
 #include <map>
 #include <stdexcept>
 
@@ -103,11 +103,8 @@ runtime::~runtime() {
 void runtime::load_module(const std::string& path) {
     // Modules stay loaded for the life of the process, as in the host: classes they registered
     // keep pointing into them.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) throw std::runtime_error{"cannot load " + path + ": " + dlerror()};
-    auto* entry = reinterpret_cast<void (*)(void*)>(dlsym(module, "ext_main"));
-    if (!entry) throw std::runtime_error{path + " has no ext_main"};
-    entry(module);
+    const auto found = open_module_entry(path, "ext_main");
+    reinterpret_cast<void (*)(void*)>(found.function)(found.module);
 }
 
 std::unique_ptr<box> runtime::create_box(std::string_view box_text) {

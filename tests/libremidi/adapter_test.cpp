@@ -30,9 +30,11 @@ protected:
     }
 };
 
+#if defined(__linux__)
 bool has_alsa_sequencer() {
     return std::filesystem::exists("/dev/snd/seq");
 }
+#endif
 
 TEST_F(LibremidiAdapter, NoMidiSystemIsAnExceptionWithLibremidisText) {
 #if !defined(__linux__)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs norva-host once and checks what it did.
 #
-#   run_host.sh HOST [checks...] -- [norva-host arguments...]
+#   run_host.sh [--via WORD]... HOST [checks...] -- [norva-host arguments...]
 #
+#   --via WORD         run HOST through this command (repeated: its words in order), e.g. an
+#                      emulator for a cross-built host
 #   --stdin FILE       feed FILE on standard input (default: nothing)
 #   --code N           expected exit status (default 0)
 #   --expect FILE      standard output must be exactly FILE
@@ -14,6 +16,11 @@
 #   --quiet-stderr     standard error must be empty
 set -uo pipefail
 
+runner=()
+while [[ "${1:-}" == "--via" ]]; do
+  runner+=("$2")
+  shift 2
+done
 host="$1"
 shift
 stdin=/dev/null code=0 expect="" lines="" quiet=0
@@ -37,7 +44,7 @@ done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$host" "$@" <"$stdin" >"$work/out" 2>"$work/err"
+"${runner[@]+"${runner[@]}"}" "$host" "$@" <"$stdin" >"$work/out" 2>"$work/err"
 status=$?
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }

@@ -8,6 +8,11 @@ target_link_libraries(host_tests PRIVATE norva_host_core)
 target_compile_definitions(host_tests PRIVATE NORVA_VERSION="${PROJECT_VERSION}")
 
 set(host_dir ${CMAKE_CURRENT_LIST_DIR})
+# A cross-built norva-host runs under the emulator (wine for Windows).
+set(host_via "")
+foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(APPEND host_via --via ${word})
+endforeach()
 set(host_examples ${PROJECT_SOURCE_DIR}/examples)
 
 # norva_host_run(NAME [checks of run_host.sh...] -- [norva-host arguments...])
@@ -15,7 +20,7 @@ set(host_examples ${PROJECT_SOURCE_DIR}/examples)
 # system MIDI.
 function(norva_host_run name)
   add_test(NAME host.${name}
-           COMMAND bash ${host_dir}/run_host.sh $<TARGET_FILE:norva-host> ${ARGN}
+           COMMAND bash ${host_dir}/run_host.sh ${host_via} $<TARGET_FILE:norva-host> ${ARGN}
            WORKING_DIRECTORY ${host_dir})
   set_tests_properties(host.${name} PROPERTIES LABELS "host" TIMEOUT 60)
 endfunction()
@@ -62,7 +67,7 @@ norva_host_run(quit --stdin input/quit.txt --expect expected/quit.out --quiet-st
 # The demo and the example scripts run through without a complaint from the host.
 norva_host_run(demo --lines expected/demo.lines --quiet-stderr
                -- --show --script ${host_examples}/scripts/demo.norva)
-foreach(script connect titles liveness reboot aux controller)
+foreach(script connect titles liveness reboot aux-port controller)
   norva_host_run(example_${script} --quiet-stderr
                  -- --midi sim --script ${host_examples}/scripts/${script}.norva)
 endforeach()
@@ -132,3 +137,24 @@ norva_host_run(shared_names --stdin input/shared_names.txt --expect expected/sha
 # streak of failing sends said once.
 norva_host_run(aux_replug --stdin input/aux_replug.txt --expect expected/aux_replug.out --quiet-stderr
                -- --timestamps --rig input/aux-rig.json)
+
+# A cross build's norva-host prints what the native one prints, byte for byte, for the demo and
+# each example (the windows preset names the default preset's norva-host).
+if(CMAKE_CROSSCOMPILING)
+  set(NORVA_NATIVE_HOST "" CACHE FILEPATH
+      "norva-host built for this machine from the same sources, to compare the cross-built one with")
+  if(NORVA_NATIVE_HOST)
+    foreach(script demo connect titles liveness reboot aux-port controller)
+      add_test(NAME host.same_as_native_${script}
+               COMMAND bash ${host_dir}/same_as_native.sh ${NORVA_NATIVE_HOST} ${host_via} $<TARGET_FILE:norva-host>
+                       --show --script ${host_examples}/scripts/${script}.norva
+               WORKING_DIRECTORY ${host_dir})
+      set_tests_properties(host.same_as_native_${script} PROPERTIES LABELS "host" TIMEOUT 60 SKIP_RETURN_CODE 77)
+    endforeach()
+    add_test(NAME host.same_as_native_hot_plug
+             COMMAND bash ${host_dir}/same_as_native.sh ${NORVA_NATIVE_HOST} ${host_via} $<TARGET_FILE:norva-host>
+                     --timestamps --rig ${host_examples}/rigs/hot-plug.json --script ${host_examples}/scripts/replug.norva
+             WORKING_DIRECTORY ${host_dir})
+    set_tests_properties(host.same_as_native_hot_plug PROPERTIES LABELS "host" TIMEOUT 60 SKIP_RETURN_CODE 77)
+  endif()
+endif()

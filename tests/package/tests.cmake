@@ -1,4 +1,12 @@
 # The Max package: reference page, help patch and the assembled package folder.
+if(CMAKE_CROSSCOMPILING)
+  find_package(pugixml 1.11 QUIET CONFIG)
+  if(NOT pugixml_FOUND)
+    message(STATUS "package_tests left out: no pugixml for ${CMAKE_SYSTEM_NAME} (Debian builds it for "
+                   "Linux only); the Linux build tests the same package files")
+    return()
+  endif()
+endif()
 find_package(pugixml 1.11 REQUIRED CONFIG)
 
 norva_add_test(package_tests

@@ -3,6 +3,7 @@
 // that part here), the way it delivers messages to a box, and inspection hooks for tests. The
 // object's own files do not have this folder on their include path: nothing here exists in the
 // real Min-API, so an object that used it would not build against it.
+#include "c74/kit_export.h"
 #include "c74_min.h"
 
 #include <cstddef>
@@ -14,15 +15,15 @@
 namespace c74::min {
 
 // The registered classes.
-const class_info* find_class(std::string_view name);
-std::vector<const class_info*> registered_classes();
+NORVA_KIT_API const class_info* find_class(std::string_view name);
+NORVA_KIT_API std::vector<const class_info*> registered_classes();
 
 // The kind of a console line, as the host receives it.
 enum class line_kind { post, warning, error };
 
 namespace hosting {
 
-class services {
+class NORVA_KIT_API services {
 public:
     virtual ~services() = default;
     // Whether the caller is on the host's main thread.
@@ -41,36 +42,36 @@ public:
 
 // The installed services; a bare stand-in (everything on the calling thread, console to stderr)
 // until the runtime installs its own.
-services& current();
-void install(services* s);
+NORVA_KIT_API services& current();
+NORVA_KIT_API void install(services* s);
 
 // A message or attribute change to a box, from any thread, as Max delivers it: a message or
 // attribute that is not thread-safe defers itself to the main thread; an unknown selector gets
 // Max's "doesn't understand" line.
-void dispatch(object_base& object, const symbol& selector, const atoms& args);
+NORVA_KIT_API void dispatch(object_base& object, const symbol& selector, const atoms& args);
 
 // ---- inspection, for tests
 
 // Whether a tick of the timer is scheduled.
-bool pending(const timer_base& timer);
+NORVA_KIT_API bool pending(const timer_base& timer);
 // Whether a run of the queue is requested.
-bool pending(const queue_base& queue);
+NORVA_KIT_API bool pending(const queue_base& queue);
 // Runs a queue's action now, on the calling thread, as the main thread would.
-void run_now(queue_base& queue);
+NORVA_KIT_API void run_now(queue_base& queue);
 // The object's timers and queues, in declaration order.
-std::vector<timer_base*> timers(const object_base& object);
-std::vector<queue_base*> queues(const object_base& object);
+NORVA_KIT_API std::vector<timer_base*> timers(const object_base& object);
+NORVA_KIT_API std::vector<queue_base*> queues(const object_base& object);
 // Whether an attribute has a setter of its own.
-bool has_setter(const attribute_base& attribute);
+NORVA_KIT_API bool has_setter(const attribute_base& attribute);
 // Puts a value in an attribute's storage without its setter. Min stores the setter's result there
 // after the setter has returned, on the main thread and outside any lock of the object's, so a
 // tick on the scheduler thread may find the storage changed at any moment: tests use this to show
 // that ticks do not read it.
-void store_behind_setter(attribute_base& attribute, const atom& value);
+NORVA_KIT_API void store_behind_setter(attribute_base& attribute, const atom& value);
 
 // What Max's printf makes of a console format that comes with no arguments: "%%" is one '%';
 // any other conversion reads an argument that is not there, shown here as "<%?>".
-std::string printf_without_arguments(const std::string& format);
+NORVA_KIT_API std::string printf_without_arguments(const std::string& format);
 
 } // namespace hosting
 } // namespace c74::min

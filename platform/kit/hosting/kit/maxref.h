@@ -1,6 +1,7 @@
 #pragma once
 // The reference page (Max's .maxref.xml) of a registered class, written from what the class and a
 // fresh instance of it declare, so that the page can never drift from the object.
+#include "c74/kit_export.h"
 #include "kit/hosting.h"
 
 #include <map>
@@ -36,13 +37,13 @@ struct page_notes {
 // open nothing (ours opens nothing); works with the kit's bare host services or under a runtime.
 // Throws std::invalid_argument when the class has no create function or the notes name a message
 // the class lacks, and whatever the constructor throws.
-std::string make_maxref(const class_info& info, const page_notes& notes = {});
+NORVA_KIT_API std::string make_maxref(const class_info& info, const page_notes& notes = {});
 
 // The first sentence of a description (up to the first '.', '!' or '?' that ends the text or is
 // followed by white space), used as the page's one-line digest.
-std::string first_sentence(std::string_view text);
+NORVA_KIT_API std::string first_sentence(std::string_view text);
 
 // Text escaped for XML content and attribute values; characters XML cannot carry are left out.
-std::string xml_escaped(std::string_view text);
+NORVA_KIT_API std::string xml_escaped(std::string_view text);
 
 } // namespace c74::min

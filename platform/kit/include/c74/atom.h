@@ -1,6 +1,7 @@
 #pragma once
 // An atom holds an int (64-bit), a float (double) or a symbol. It is read as Min reads it: through
 // conversion operators (`long v = args[0];`), and `type()` says what it holds.
+#include "c74/kit_export.h"
 #include "c74/symbol.h"
 
 #include <cstddef>
@@ -25,7 +26,7 @@ enum class message_type : long {
     gimme,
 };
 
-class atom {
+class NORVA_KIT_API atom {
 public:
     atom()
         : m_value{std::int64_t{0}} {}

@@ -5,6 +5,7 @@
 // atoms and the first atom it returns is stored, after the setter has returned; off the main
 // thread an attribute that is not thread-safe defers the change there, the latest value winning.
 // Readable as its value.
+#include "c74/kit_export.h"
 #include "c74/object_base.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@ struct description {
 
 using setter = function;
 
-class attribute_base {
+class NORVA_KIT_API attribute_base {
 public:
     attribute_base(object_base* owner, std::string name, threadsafe threadsafety)
         : m_owner{owner}

@@ -5,6 +5,7 @@
 //   alone; the kit writes no pages at registration, so it only keeps the declaration)
 //   MIN_EXTERNAL(norva);  defines ext_main, which registers the class under the name of its source
 //   file (korvane.norva.cpp registers "korvane.norva").
+#include "c74/kit_export.h"
 #include "c74/object_base.h"
 
 #include <functional>
@@ -40,12 +41,12 @@ struct class_info {
     std::function<std::unique_ptr<object_base>(const atoms& args)> create;
 };
 
-void register_class(class_info info);
-std::string external_name_from_file(std::string_view source_file);
+NORVA_KIT_API void register_class(class_info info);
+NORVA_KIT_API std::string external_name_from_file(std::string_view source_file);
 
 namespace detail {
 // The external being constructed on this thread, so that its base knows its name early.
-void set_constructing(const std::string* name);
+NORVA_KIT_API void set_constructing(const std::string* name);
 } // namespace detail
 
 template <class T>
@@ -73,7 +74,16 @@ void wrap_as_max_external(const char* /*cpp_name*/, const char* source_file, voi
 #define MIN_RELATED static constexpr const char* class_related
 #define MIN_FLAGS const flags class_flags
 
+// What an external exports: ext_main alone.
+#ifndef C74_EXPORT
+#ifdef _WIN32
+#define C74_EXPORT __declspec(dllexport)
+#else
+#define C74_EXPORT __attribute__((visibility("default")))
+#endif
+#endif
+
 #define MIN_EXTERNAL(cls)                                                                                    \
-    extern "C" __attribute__((visibility("default"))) void ext_main(void* r) {                               \
+    extern "C" C74_EXPORT void ext_main(void* r) {                                                           \
         c74::min::wrap_as_max_external<cls>(#cls, __FILE__, r);                                              \
     }

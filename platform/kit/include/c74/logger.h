@@ -3,6 +3,7 @@
 // line goes to Max as a printf format (object_post and its kin), so a '%' in it is read as the
 // start of a conversion; "%%" is how a '%' reaches the console.
 #include "c74/atom.h"
+#include "c74/kit_export.h"
 
 #include <sstream>
 
@@ -13,7 +14,7 @@ class object_base;
 class logger_line_ending {};
 inline constexpr logger_line_ending endl{};
 
-class logger {
+class NORVA_KIT_API logger {
 public:
     enum class type { message = 0, warning, error };
 

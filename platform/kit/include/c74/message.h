@@ -2,11 +2,12 @@
 // message<> bang {this, "bang", "description", MIN_FUNCTION { ...; return {}; }};
 // As in Min, a call off the main thread is deferred there (in arrival order) unless the message,
 // or for threadsafe::undefined its class, is declared thread-safe.
+#include "c74/kit_export.h"
 #include "c74/object_base.h"
 
 namespace c74::min {
 
-class message_base {
+class NORVA_KIT_API message_base {
 public:
     message_base(object_base* owner, std::string name, std::string description, function action,
                  threadsafe threadsafety)

@@ -3,6 +3,7 @@
 // are constructed) and its console streams. As in Min, it does not serialise the object's work:
 // handlers and setters run on the main thread, timer ticks on the scheduler thread, at the same
 // time; an object that shares state between them locks it itself.
+#include "c74/kit_export.h"
 #include "c74/logger.h"
 
 #include <atomic>
@@ -32,7 +33,7 @@ enum class placeholder { none };
 // (-1 when no inlet is involved, as for ticks, queue runs and setters).
 using function = std::function<atoms(const atoms& args, const int inlet)>;
 
-class object_base {
+class NORVA_KIT_API object_base {
 public:
     object_base();
     virtual ~object_base();

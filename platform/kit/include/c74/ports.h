@@ -1,12 +1,13 @@
 #pragma once
 // Inlets and outlets, each with the description the host shows as hover help.
+#include "c74/kit_export.h"
 #include "c74/object_base.h"
 
 #include <utility>
 
 namespace c74::min {
 
-class inlet_base {
+class NORVA_KIT_API inlet_base {
 public:
     inlet_base(object_base* owner, std::string description)
         : m_description{std::move(description)} {
@@ -24,7 +25,7 @@ public:
     using inlet_base::inlet_base;
 };
 
-class outlet_base {
+class NORVA_KIT_API outlet_base {
 public:
     outlet_base(object_base* owner, std::string description);
     const std::string& description() const { return m_description; }

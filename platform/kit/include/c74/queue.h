@@ -3,11 +3,12 @@
 // As in Min: set(), from any thread, makes the action run once later on the main thread; sets made
 // before that run coalesce into it. unset() cancels a pending run and returns at once: a run in
 // progress goes on. Destruction cancels a pending run. The action gets no arguments and inlet -1.
+#include "c74/kit_export.h"
 #include "c74/object_base.h"
 
 namespace c74::min {
 
-class queue_base {
+class NORVA_KIT_API queue_base {
 public:
     queue_base(object_base* owner, function action);
     ~queue_base();

@@ -1,5 +1,6 @@
 #pragma once
 // Interned text: two symbols with the same text share one string for the life of the process.
+#include "c74/kit_export.h"
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@ namespace c74::min {
 
 class atom;
 
-class symbol {
+class NORVA_KIT_API symbol {
 public:
     symbol();
     symbol(const char* text);

@@ -5,13 +5,14 @@
 // timer<timer_options::defer_delivery> later on the main thread. stop() cancels a pending tick and
 // returns at once: a tick already running goes on, and one the scheduler has already taken up may
 // still start. tick() runs the action now. The action gets no arguments and inlet -1.
+#include "c74/kit_export.h"
 #include "c74/object_base.h"
 
 namespace c74::min {
 
 enum class timer_options { deliver_on_scheduler, defer_delivery };
 
-class timer_base {
+class NORVA_KIT_API timer_base {
 public:
     ~timer_base();
     timer_base(const timer_base&) = delete;
