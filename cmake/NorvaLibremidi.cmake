@@ -25,6 +25,13 @@ macro(_norva_libremidi_source_options)
   set(LIBREMIDI_TESTS OFF CACHE BOOL "libremidi tests")
   set(LIBREMIDI_NO_BOOST ON CACHE BOOL "libremidi without Boost: message bytes in a std::vector")
   set(LIBREMIDI_NO_PIPEWIRE ON CACHE BOOL "libremidi without its PipeWire backend")
+  # Linked statically into our libraries and the external: nothing of libremidi is exported.
+  set(LIBREMIDI_NO_EXPORTS ON CACHE BOOL "libremidi without dllexport")
+  # On Windows, WinMM only: the UWP and Windows MIDI Services backends need C++/WinRT, which
+  # libremidi would otherwise download.
+  set(LIBREMIDI_NO_WINUWP ON CACHE BOOL "libremidi without its UWP backend")
+  set(LIBREMIDI_NO_WINMIDI ON CACHE BOOL "libremidi without its Windows MIDI Services backend")
+  set(LIBREMIDI_DOWNLOAD_CPPWINRT OFF CACHE BOOL "libremidi downloads no C++/WinRT")
 endmacro()
 
 function(_norva_libremidi_target out)

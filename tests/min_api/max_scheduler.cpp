@@ -1,6 +1,10 @@
 #include "tests/min_api/max_scheduler.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -182,6 +186,21 @@ main_queue& the_main_queue() {
     return q;
 }
 
+using free_function = long (*)(void*);
+
+// The mock kernel's own object_free, which ours hides from the object's code.
+free_function mock_object_free() {
+#ifdef _WIN32
+    // A DLL's exports are not interposed: ask the mock kernel's DLL for its own.
+    const HMODULE kernel = GetModuleHandleA(NORVA_MIN_MOCK_KERNEL);
+    const FARPROC found = kernel ? GetProcAddress(kernel, "object_free") : nullptr;
+    // Through void (*)(), the type GCC lets any function pointer be cast to.
+    return reinterpret_cast<free_function>(reinterpret_cast<void (*)()>(found));
+#else
+    return reinterpret_cast<free_function>(dlsym(RTLD_NEXT, "object_free"));
+#endif
+}
+
 } // namespace
 
 namespace max_scheduler {
@@ -224,8 +243,7 @@ void qelem_free(void* q) {
 // Clocks are freed with object_free, as in Max; everything else goes to the mock kernel's.
 long object_free(void* x) {
     if (x && the_scheduler().free_clock(x)) return 0;
-    using free_function = long (*)(void*);
-    static const auto mock_free = reinterpret_cast<free_function>(dlsym(RTLD_NEXT, "object_free"));
+    static const auto mock_free = mock_object_free();
     return mock_free ? mock_free(x) : 0;
 }
 
