@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -87,6 +88,7 @@ public:
     double now_ms() const {
         return std::chrono::duration<double, std::milli>(steady::now() - m_start).count();
     }
+    unsigned long long ticks_run() const { return m_ticks_run.load(); }
 
 private:
     void cancel(clock_record* c) {
@@ -114,6 +116,7 @@ private:
             void* owner = c->owner;
             lock.unlock();
             fn(owner);
+            ++m_ticks_run;
             lock.lock();
         }
     }
@@ -124,6 +127,7 @@ private:
     std::set<clock_record*> m_clocks;
     std::map<std::pair<steady::time_point, std::uint64_t>, clock_record*> m_due;
     std::uint64_t m_next_id = 1;
+    std::atomic<unsigned long long> m_ticks_run{0};
     bool m_quit = false;
     std::thread m_thread; // last: it starts once everything above exists
 };
@@ -207,6 +211,10 @@ namespace max_scheduler {
 
 void run_main_queue() {
     the_main_queue().run();
+}
+
+unsigned long long ticks_run() {
+    return the_scheduler().ticks_run();
 }
 
 } // namespace max_scheduler
