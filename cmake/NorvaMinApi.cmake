@@ -189,6 +189,22 @@ if(APPLE OR WIN32)
       target_compile_options(norva_max_external PRIVATE /wd4814 /MP)
       target_link_options(norva_max_external PRIVATE /INCREMENTAL:NO)
     endif()
+
+    if(NORVA_TESTS AND CMAKE_OBJDUMP)
+      add_test(NAME min_api.external_binary
+               COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXTERNAL=$<TARGET_FILE:norva_max_external>
+                       -P ${PROJECT_SOURCE_DIR}/tests/min_api/external_binary.cmake)
+      set_tests_properties(min_api.external_binary PROPERTIES LABELS "min_api" TIMEOUT 60)
+      # Max, its audio and Jitter libraries, WinMM for libremidi: any other DLL is one Max lacks.
+      if(EXISTS "${PROJECT_SOURCE_DIR}/tests/install/dll_imports.sh")
+        add_test(NAME min_api.external_dll_imports
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/dll_imports.sh
+                         --allow MaxAPI.dll --allow MaxAudio.dll --allow jitlib.dll --allow WINMM.dll
+                         $<TARGET_FILE:norva_max_external>)
+        set_tests_properties(min_api.external_dll_imports PROPERTIES LABELS "min_api" TIMEOUT 60
+                             ENVIRONMENT "OBJDUMP=${CMAKE_OBJDUMP}")
+      endif()
+    endif()
   endif()
 
   install(TARGETS norva_max_external LIBRARY DESTINATION korvane/externals COMPONENT package)
