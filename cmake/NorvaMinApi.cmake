@@ -103,6 +103,8 @@ add_library(norva_min_midi STATIC ${norva_min_midi_sources})
 set_target_properties(norva_min_midi PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_STANDARD 20)
 target_include_directories(norva_min_midi PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(norva_min_midi PUBLIC Threads::Threads PRIVATE ${norva_min_midi_links})
+# Compiled into the external: the MIDI layer's interface is neither exported nor imported.
+target_compile_definitions(norva_min_midi PUBLIC NORVA_MIDI_STATIC)
 norva_warn(norva_min_midi)
 get_target_property(norva_midi_system_defs norva_midi_system INTERFACE_COMPILE_DEFINITIONS)
 if(norva_midi_system_defs)
@@ -222,7 +224,8 @@ if((WIN32 OR UNIX AND NOT APPLE) AND NORVA_TESTS)
   set_target_properties(norva_min_mock_kernel PROPERTIES CXX_STANDARD 17)
   target_compile_options(norva_min_mock_kernel PRIVATE -w)
   if(WIN32)
-    # As test/mock/CMakeLists.txt has it; WIN_VERSION makes the mock export its functions.
+    # As test/mock/CMakeLists.txt has it. WIN_VERSION makes the mock export its functions and only
+    # those, not the mingw runtime a static link puts in it (which the test program has too).
     target_compile_definitions(norva_min_mock_kernel PRIVATE WIN_VERSION _USE_MATH_DEFINES _CRT_SECURE_NO_WARNINGS)
   endif()
 
@@ -240,17 +243,7 @@ if((WIN32 OR UNIX AND NOT APPLE) AND NORVA_TESTS)
   target_include_directories(norva_min_api_test SYSTEM PRIVATE "${norva_min_dir}/test")
   # The simulated rig shares the test's MIDI layer, so the object sees the system the test installs.
   target_link_libraries(norva_min_api_test PRIVATE norva_min_mock_kernel norva_sim norva_midi ${CMAKE_DL_LIBS})
-  if(MINGW)
-    # As the external is: no mingw runtime DLL to find.
-    target_link_options(norva_min_mock_kernel PRIVATE -static)
-    target_link_options(norva_min_api_test PRIVATE -static)
-  endif()
   add_test(NAME min_api.korvane.norva COMMAND norva_min_api_test)
   set_tests_properties(min_api.korvane.norva PROPERTIES LABELS "min_api" TIMEOUT 60)
-  if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
-    # Windows finds a DLL next to the program or in PATH, which wine takes from WINEPATH.
-    set_tests_properties(min_api.korvane.norva PROPERTIES ENVIRONMENT_MODIFICATION
-      "WINEPATH=cmake_list_prepend:$<TARGET_FILE_DIR:norva_midi>;WINEPATH=cmake_list_prepend:$<TARGET_FILE_DIR:norva_min_mock_kernel>")
-  endif()
   message(STATUS "Min-API: testing korvane.norva against ${norva_min_dir} (ctest -L min_api)")
 endif()
