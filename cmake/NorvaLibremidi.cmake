@@ -25,6 +25,14 @@ macro(_norva_libremidi_source_options)
   set(LIBREMIDI_TESTS OFF CACHE BOOL "libremidi tests")
   set(LIBREMIDI_NO_BOOST ON CACHE BOOL "libremidi without Boost: message bytes in a std::vector")
   set(LIBREMIDI_NO_PIPEWIRE ON CACHE BOOL "libremidi without its PipeWire backend")
+  # Linked statically into our libraries and the external. On Windows its dllexports would put
+  # libremidi into the MIDI layer's DLL exports (and keep GNU ld from exporting the layer's own).
+  set(LIBREMIDI_NO_EXPORTS ON CACHE BOOL "libremidi without dllexport")
+  # On Windows, WinMM only: the UWP and Windows MIDI Services backends need C++/WinRT, which
+  # libremidi would otherwise download.
+  set(LIBREMIDI_NO_WINUWP ON CACHE BOOL "libremidi without its UWP backend")
+  set(LIBREMIDI_NO_WINMIDI ON CACHE BOOL "libremidi without its Windows MIDI Services backend")
+  set(LIBREMIDI_DOWNLOAD_CPPWINRT OFF CACHE BOOL "libremidi downloads no C++/WinRT")
 endmacro()
 
 function(_norva_libremidi_target out)

@@ -4,8 +4,8 @@
 # include/readerwriterqueue). Left empty, as by default, nothing here is built. Given, it adds:
 #   - on macOS, norva_max_external: the bundle korvane.norva.mxo in the package's externals/;
 #   - on Windows, norva_max_external: korvane.norva.mxe64 in the package's externals/;
-#   - on Linux, where there is no Max, norva_min_api_test: the object under min-api's mock kernel,
-#     run by ctest with the label min_api.
+#   - on Linux and Windows, norva_min_api_test: the object under min-api's mock kernel, run by
+#     ctest with the label min_api (under wine when cross-compiled with mingw-w64).
 # These targets do what min-api's script/min-pretarget.cmake, script/min-posttarget.cmake and
 # test/min-object-unittest.cmake do for a min-devkit project, with two differences: the object
 # needs C++20 where Min's scripts set C++17, and the MIDI layer (with the libremidi adapter when it
@@ -103,6 +103,8 @@ add_library(norva_min_midi STATIC ${norva_min_midi_sources})
 set_target_properties(norva_min_midi PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_STANDARD 20)
 target_include_directories(norva_min_midi PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(norva_min_midi PUBLIC Threads::Threads PRIVATE ${norva_min_midi_links})
+# Compiled into the external: the MIDI layer's interface is neither exported nor imported.
+target_compile_definitions(norva_min_midi PUBLIC NORVA_MIDI_STATIC)
 norva_warn(norva_min_midi)
 get_target_property(norva_midi_system_defs norva_midi_system INTERFACE_COMPILE_DEFINITIONS)
 if(norva_midi_system_defs)
@@ -177,11 +179,34 @@ if(APPLE OR WIN32)
       "${norva_c74_support}/msp-includes/x64/MaxAudio.lib"
       "${norva_c74_support}/jit-includes/x64/jitlib.lib")
     set_target_properties(norva_max_external PROPERTIES SUFFIX ".mxe64")
+    # An entry point of our own: MaxAudio.lib exports a DllMain that would otherwise be taken.
+    target_sources(norva_max_external PRIVATE
+      "${PROJECT_SOURCE_DIR}/source/projects/korvane.norva/dll_main_windows.cpp")
+    if(MINGW)
+      # Max ships none of mingw's runtime DLLs (libstdc++, libgcc_s, libwinpthread): link them in.
+      target_link_options(norva_max_external PRIVATE -static)
+    endif()
     set_target_properties(norva_max_external norva_min_midi PROPERTIES
       MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
     if(MSVC)
       target_compile_options(norva_max_external PRIVATE /wd4814 /MP)
       target_link_options(norva_max_external PRIVATE /INCREMENTAL:NO)
+    endif()
+
+    if(NORVA_TESTS AND CMAKE_OBJDUMP)
+      add_test(NAME min_api.external_binary
+               COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXTERNAL=$<TARGET_FILE:norva_max_external>
+                       -P ${PROJECT_SOURCE_DIR}/tests/min_api/external_binary.cmake)
+      set_tests_properties(min_api.external_binary PROPERTIES LABELS "min_api" TIMEOUT 60)
+      # Max, its audio and Jitter libraries, WinMM for libremidi: any other DLL is one Max lacks.
+      if(EXISTS "${PROJECT_SOURCE_DIR}/tests/install/dll_imports.sh")
+        add_test(NAME min_api.external_dll_imports
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/dll_imports.sh
+                         --allow MaxAPI.dll --allow MaxAudio.dll --allow jitlib.dll --allow WINMM.dll
+                         $<TARGET_FILE:norva_max_external>)
+        set_tests_properties(min_api.external_dll_imports PROPERTIES LABELS "min_api" TIMEOUT 60
+                             ENVIRONMENT "OBJDUMP=${CMAKE_OBJDUMP}")
+      endif()
     endif()
   endif()
 
@@ -189,7 +214,7 @@ if(APPLE OR WIN32)
   message(STATUS "Min-API: building korvane.norva for Max against ${norva_min_dir}")
 endif()
 
-if(UNIX AND NOT APPLE AND NORVA_TESTS)
+if((WIN32 OR UNIX AND NOT APPLE) AND NORVA_TESTS)
   # ---- the object under min-api's mock kernel, as test/min-object-unittest.cmake builds it
   _norva_min_require("${norva_min_dir}/test/mock/c74_mock.cpp" "min-api's mock kernel (test/mock)")
   _norva_min_require("${norva_min_dir}/test/catch.hpp" "min-api's test/catch.hpp")
@@ -199,6 +224,11 @@ if(UNIX AND NOT APPLE AND NORVA_TESTS)
   # Min's code, built as min-api builds it and without our warnings.
   set_target_properties(norva_min_mock_kernel PROPERTIES CXX_STANDARD 17)
   target_compile_options(norva_min_mock_kernel PRIVATE -w)
+  if(WIN32)
+    # As test/mock/CMakeLists.txt has it. WIN_VERSION makes the mock export its functions and only
+    # those, not the mingw runtime a static link puts in it (which the test program has too).
+    target_compile_definitions(norva_min_mock_kernel PRIVATE WIN_VERSION _USE_MATH_DEFINES _CRT_SECURE_NO_WARNINGS)
+  endif()
 
   # The test unit holds the object's MIN_EXTERNAL unit; every other unit of the object as it is.
   set(norva_min_test_sources ${norva_min_object_sources})
@@ -209,7 +239,8 @@ if(UNIX AND NOT APPLE AND NORVA_TESTS)
     ${PROJECT_SOURCE_DIR}/tests/min_api/max_scheduler.cpp
     ${norva_min_test_sources})
   norva_min_object(norva_min_api_test)
-  target_compile_definitions(norva_min_api_test PRIVATE MIN_TEST)
+  target_compile_definitions(norva_min_api_test PRIVATE MIN_TEST
+    NORVA_MIN_MOCK_KERNEL="$<TARGET_FILE_NAME:norva_min_mock_kernel>")
   target_include_directories(norva_min_api_test SYSTEM PRIVATE "${norva_min_dir}/test")
   # The simulated rig shares the test's MIDI layer, so the object sees the system the test installs.
   target_link_libraries(norva_min_api_test PRIVATE norva_min_mock_kernel norva_sim norva_midi ${CMAKE_DL_LIBS})

@@ -175,3 +175,38 @@ SCENARIO("korvane.norva under the real Min-API") {
 
     midi::set_system(nullptr);
 }
+
+// Under wine, WinMM lists no port; on Linux the ALSA sequencer may be missing altogether. Either
+// way the object must run as it would with nothing plugged in.
+SCENARIO("korvane.norva on the machine's own MIDI system") {
+    ext_main(nullptr);
+    midi::set_system(nullptr); // the MIDI layer's own: libremidi when it is built in
+
+    GIVEN("an instance that connects, polls, reports and closes") {
+        std::vector<std::string> status;
+        const auto console = console_of([&] {
+            test_wrapper<norva> an_instance;
+            norva& object = an_instance;
+            object.poll = 100;
+            object.sweep_ticks = 1; // every tick lists the ports
+            object.bang();
+            const auto first = max_scheduler::ticks_run();
+            REQUIRE(main_thread_until([&] { return max_scheduler::ticks_run() >= first + 3; }));
+            object.status();
+            object.counts();
+            status = outlet_lines(object, 1);
+        });
+
+        THEN("it reports no device, and no error but the listing's own") {
+            REQUIRE(console.out.find("=== korvane.norva status ===") != std::string::npos);
+            REQUIRE(console.out.find("devices open: 0") != std::string::npos);
+            for (const auto& line : zero_counts)
+                REQUIRE(contains(status, line));
+            std::istringstream errors{console.err};
+            for (std::string line; std::getline(errors, line);) {
+                INFO(line);
+                REQUIRE(line.find("listing the ports failed") != std::string::npos);
+            }
+        }
+    }
+}

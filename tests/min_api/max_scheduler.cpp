@@ -1,7 +1,12 @@
 #include "tests/min_api/max_scheduler.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -83,6 +88,7 @@ public:
     double now_ms() const {
         return std::chrono::duration<double, std::milli>(steady::now() - m_start).count();
     }
+    unsigned long long ticks_run() const { return m_ticks_run.load(); }
 
 private:
     void cancel(clock_record* c) {
@@ -110,6 +116,7 @@ private:
             void* owner = c->owner;
             lock.unlock();
             fn(owner);
+            ++m_ticks_run;
             lock.lock();
         }
     }
@@ -120,6 +127,7 @@ private:
     std::set<clock_record*> m_clocks;
     std::map<std::pair<steady::time_point, std::uint64_t>, clock_record*> m_due;
     std::uint64_t m_next_id = 1;
+    std::atomic<unsigned long long> m_ticks_run{0};
     bool m_quit = false;
     std::thread m_thread; // last: it starts once everything above exists
 };
@@ -182,12 +190,31 @@ main_queue& the_main_queue() {
     return q;
 }
 
+using free_function = long (*)(void*);
+
+// The mock kernel's own object_free, which ours hides from the object's code.
+free_function mock_object_free() {
+#ifdef _WIN32
+    // A DLL's exports are not interposed: ask the mock kernel's DLL for its own.
+    const HMODULE kernel = GetModuleHandleA(NORVA_MIN_MOCK_KERNEL);
+    const FARPROC found = kernel ? GetProcAddress(kernel, "object_free") : nullptr;
+    // Through void (*)(), the type GCC lets any function pointer be cast to.
+    return reinterpret_cast<free_function>(reinterpret_cast<void (*)()>(found));
+#else
+    return reinterpret_cast<free_function>(dlsym(RTLD_NEXT, "object_free"));
+#endif
+}
+
 } // namespace
 
 namespace max_scheduler {
 
 void run_main_queue() {
     the_main_queue().run();
+}
+
+unsigned long long ticks_run() {
+    return the_scheduler().ticks_run();
 }
 
 } // namespace max_scheduler
@@ -224,8 +251,7 @@ void qelem_free(void* q) {
 // Clocks are freed with object_free, as in Max; everything else goes to the mock kernel's.
 long object_free(void* x) {
     if (x && the_scheduler().free_clock(x)) return 0;
-    using free_function = long (*)(void*);
-    static const auto mock_free = reinterpret_cast<free_function>(dlsym(RTLD_NEXT, "object_free"));
+    static const auto mock_free = mock_object_free();
     return mock_free ? mock_free(x) : 0;
 }
 

@@ -12,4 +12,7 @@ namespace max_scheduler {
 // Runs every qelem that is set, once, on the calling thread.
 void run_main_queue();
 
+// How many clock ticks the scheduler has run so far.
+unsigned long long ticks_run();
+
 } // namespace max_scheduler
