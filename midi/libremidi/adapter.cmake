@@ -55,8 +55,6 @@ if(norva_libremidi_target)
     ${CMAKE_CURRENT_LIST_DIR}/midi_out.cpp
     ${CMAKE_CURRENT_LIST_DIR}/libremidi_system.cpp)
   set_target_properties(norva_midi_adapter PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  # Built into the MIDI layer's DLL, which on Windows exports what the adapter defines.
-  target_compile_definitions(norva_midi_adapter PRIVATE NORVA_MIDI_BUILDING)
   target_compile_features(norva_midi_adapter PUBLIC cxx_std_20)
   target_include_directories(norva_midi_adapter PUBLIC ${PROJECT_SOURCE_DIR})
   # libremidi's headers use atomic_thread_fence, which GCC's ThreadSanitizer warns about in every
