@@ -207,7 +207,8 @@ TEST(settings, ticks_sends_and_reports_read_what_the_setters_approved_not_the_at
         {"probe_ports", 0}, {"poll", 0},     {"probe_direct", 1},    {"sweep_ticks", 1},
     };
     for (const auto& [name, value] : behind_the_setter) {
-        const std::string changed = run_with_every_setting([name, value](norva& n) {
+        // Init-captures: clang 14 captures no structured binding itself.
+        const std::string changed = run_with_every_setting([name = name, value = value](norva& n) {
             c74::min::hosting::store_behind_setter(*n.find_attribute(name), c74::min::atom{value});
         });
         EXPECT_EQ(changed, untouched) << name << " " << value << " was read from the attribute";
