@@ -16,7 +16,7 @@ struct queue_base::state final : detail::run_gate, hosting::main_task {
     void run() override {
         const auto keep = release();
         // Cleared before the run, so that a request made during it gets a run of its own.
-        detail::run_gate::run([&] { return pending.exchange(false, std::memory_order_acq_rel); });
+        detail::run_gate::run([&] { return pending.exchange(false); });
     }
     void discard() noexcept override { release(); }
 
@@ -24,10 +24,12 @@ struct queue_base::state final : detail::run_gate, hosting::main_task {
     // queue (or the run under way) does.
     std::shared_ptr<state> release() {
         auto kept = std::move(self);
-        posted.store(false, std::memory_order_release);
+        posted.store(false);
         return kept;
     }
 
+    // Sequentially consistent, as each side writes one and then reads the other: a set() that
+    // finds the state still posted is then seen by the run that clears `posted`.
     std::atomic<bool> pending{false}; // a run is wanted
     std::atomic<bool> posted{false};  // with the host, on its way to a run
     std::shared_ptr<state> self;      // while posted: the queue may go first
@@ -46,15 +48,15 @@ queue_base::~queue_base() {
 
 void queue_base::set() {
     auto& s = *m_state;
-    if (s.pending.exchange(true, std::memory_order_acq_rel)) return; // coalesces into the run on its way
+    if (s.pending.exchange(true)) return; // coalesces into the run on its way
     // After an unset() the state may still be posted: that post serves this request.
-    if (s.posted.exchange(true, std::memory_order_acq_rel)) return;
+    if (s.posted.exchange(true)) return;
     s.self = m_state; // a count, no allocation; the last run dropped its own
     hosting::current().post(s);
 }
 
 void queue_base::unset() {
-    m_state->pending.store(false, std::memory_order_release);
+    m_state->pending.store(false);
 }
 
 bool hosting::pending(const queue_base& queue) {
