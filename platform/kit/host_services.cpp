@@ -16,6 +16,7 @@ class bare_services final : public services {
 public:
     bool on_main_thread() const override { return true; }
     void defer(std::function<void()> task) override { task(); }
+    void post(main_task& task) override { task.run(); }
     void schedule(double, std::function<void()>) override {}
     double now_ms() const override {
         using namespace std::chrono;

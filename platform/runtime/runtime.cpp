@@ -3,10 +3,14 @@
 #include "platform/runtime/message_line.h"
 #include "platform/runtime/module_entry.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <semaphore>
 #include <stdexcept>
+#include <utility>
 
 namespace runtime {
 
@@ -17,9 +21,20 @@ struct runtime::impl {
     clock::time_point started = clock::now();
 
     mutable std::mutex mutex;
-    std::condition_variable main_wakeup;
     std::condition_variable scheduler_wakeup;
-    std::deque<std::function<void()>> main_tasks;
+    // Deferred and posted tasks share one order, so that they run as they were handed over.
+    std::atomic<std::uint64_t> next_order{0};
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> main_tasks;
+    // Posted tasks: a lock-free stack any thread pushes onto, and, sorted by order, those the main
+    // thread has taken from it (only the main thread touches that list).
+    std::atomic<c74::min::hosting::main_task*> posted{nullptr};
+    c74::min::hosting::main_task* taken = nullptr;
+    // Wakes the main thread waiting in advance() on the real clock: a post may come from a thread
+    // that must not wait for a lock, so no condition variable (whose notifier would have to take
+    // the mutex not to be missed). wake_sent says a release is made or on its way, so the count
+    // stays at most 1.
+    std::counting_semaphore<1> main_wakeup{0};
+    std::atomic<bool> wake_sent{false};
     // Ticks and events by (time, order of scheduling).
     std::map<std::pair<double, std::uint64_t>, std::function<void()>> events;
     std::uint64_t sequence = 0;
@@ -31,17 +46,60 @@ struct runtime::impl {
         return std::chrono::duration<double, std::milli>(clock::now() - started).count();
     }
 
-    // Runs the main-thread tasks waiting now, and those they defer, one at a time, unlocked.
+    // From any thread, without a lock: the semaphore is an atomic and, where the system has one,
+    // a futex.
+    void wake_main() {
+        if (!wake_sent.exchange(true)) main_wakeup.release();
+    }
+
+    // Waits until a task is handed over or the deadline passes.
+    void wait_for_tasks(clock::time_point deadline) {
+        // A wake sent while the tasks ran: take it, its release may still be on its way.
+        if (wake_sent.exchange(false)) main_wakeup.acquire();
+        {
+            std::lock_guard lock{mutex};
+            if (!main_tasks.empty() || taken || posted.load()) return;
+        }
+        if (main_wakeup.try_acquire_until(deadline)) wake_sent.exchange(false);
+    }
+
+    // Moves what was posted to the sorted list. Under the mutex: a posted task handed over before
+    // a deferred one the main thread sees is then seen too.
+    void take_posted() {
+        auto* task = posted.exchange(nullptr);
+        while (task) {
+            auto* next = task->next_posted;
+            auto** at = &taken;
+            while (*at && (*at)->posted_order < task->posted_order)
+                at = &(*at)->next_posted;
+            task->next_posted = *at;
+            *at = task;
+            task = next;
+        }
+    }
+
+    // Runs the main-thread tasks waiting now, and those they hand over, one at a time, in order,
+    // unlocked.
     void run_main_tasks() {
         for (;;) {
             std::function<void()> task;
+            c74::min::hosting::main_task* posted_task = nullptr;
             {
                 std::lock_guard lock{mutex};
-                if (main_tasks.empty()) return;
-                task = std::move(main_tasks.front());
-                main_tasks.pop_front();
+                take_posted();
+                if (!main_tasks.empty() && (!taken || main_tasks.front().first < taken->posted_order)) {
+                    task = std::move(main_tasks.front().second);
+                    main_tasks.pop_front();
+                } else if (taken) {
+                    posted_task = std::exchange(taken, taken->next_posted);
+                } else {
+                    return;
+                }
             }
-            task();
+            if (posted_task)
+                posted_task->run();
+            else
+                task();
         }
     }
 
@@ -97,6 +155,13 @@ runtime::~runtime() {
     }
     m_impl->scheduler_wakeup.notify_all();
     if (m_impl->scheduler.joinable()) m_impl->scheduler.join();
+    {
+        std::lock_guard lock{m_impl->mutex};
+        m_impl->take_posted();
+    }
+    // Posted tasks that will not run: their posters let them go.
+    for (auto* task = std::exchange(m_impl->taken, nullptr); task;)
+        std::exchange(task, task->next_posted)->discard();
     c74::min::hosting::install(nullptr);
 }
 
@@ -139,9 +204,8 @@ void runtime::advance(double ms) {
         const auto deadline = clock::now() + std::chrono::duration<double, std::milli>(ms);
         for (;;) {
             m_impl->run_main_tasks();
-            std::unique_lock lock{m_impl->mutex};
             if (clock::now() >= deadline) break;
-            m_impl->main_wakeup.wait_until(lock, deadline, [this] { return !m_impl->main_tasks.empty(); });
+            m_impl->wait_for_tasks(std::chrono::ceil<clock::duration>(deadline));
         }
         m_impl->run_main_tasks();
         return;
@@ -178,9 +242,17 @@ bool runtime::on_main_thread() const {
 void runtime::defer(std::function<void()> task) {
     {
         std::lock_guard lock{m_impl->mutex};
-        m_impl->main_tasks.push_back(std::move(task));
+        m_impl->main_tasks.emplace_back(m_impl->next_order++, std::move(task));
     }
-    m_impl->main_wakeup.notify_all();
+    m_impl->wake_main();
+}
+
+void runtime::post(c74::min::hosting::main_task& task) {
+    task.posted_order = m_impl->next_order++;
+    task.next_posted = m_impl->posted.load();
+    while (!m_impl->posted.compare_exchange_weak(task.next_posted, &task)) {
+    }
+    m_impl->wake_main();
 }
 
 void runtime::schedule(double delay_ms, std::function<void()> tick) {

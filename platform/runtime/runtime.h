@@ -84,6 +84,7 @@ public:
     // hosting::services
     bool on_main_thread() const override;
     void defer(std::function<void()> task) override;
+    void post(c74::min::hosting::main_task& task) override;
     void schedule(double delay_ms, std::function<void()> tick) override;
     double now_ms() const override;
     void console(const c74::min::object_base& owner, c74::min::line_kind kind,

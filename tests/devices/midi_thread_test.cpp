@@ -2,9 +2,9 @@
 // delivery to the object's inbox nothing allocates, frees or takes a lock, but for a SysEx longer
 // than a pooled node holds. The simulator delivers on a thread of its own, as a library does.
 //
-// The first message after a drain also wakes the main thread through the host's queue (Max's
-// qelem; the kit's stand-in takes its mutex and defers a task). That is the host's, once a drain,
-// so each case makes sure a wake-up is already pending before it counts.
+// The count starts on a drained inbox, so it includes the wake-up of the main thread that the
+// first message makes through the host's queue (Max's qelem_set, a flag set; the kit's set() as
+// well).
 #include "devices/inbound_queue.h"
 #include "midi/midi.h"
 #include "platform/runtime/runtime.h"
@@ -122,17 +122,20 @@ protected:
         return object().m_inbox.size();
     }
 
-    // Sends the traffic once so that every pool and buffer on the way has grown to it, drains it,
-    // and leaves one message waiting with its wake-up pending; then counts a second run of it.
+    // Sends the traffic once so that every pool and buffer on the way has grown to it, and drains
+    // it; then counts a second run of it, whose first message wakes the main thread.
     midi_probe::counts count_traffic(const std::vector<bytes>& warm_up, const std::vector<bytes>& counted) {
         port_sends(warm_up);
         rt.advance(0);
         EXPECT_EQ(inbox_size(), 0u);
-        port_sends({{0x90, 0x3C, 0x64}});
+        EXPECT_FALSE(c74::min::hosting::pending(object().m_drain));
         midi_probe::start();
         port_sends(counted);
         const auto seen = midi_probe::stop();
-        EXPECT_EQ(inbox_size(), counted.size() + 1) << "not every message reached the inbox";
+        EXPECT_EQ(inbox_size(), counted.size()) << "not every message reached the inbox";
+        EXPECT_TRUE(c74::min::hosting::pending(object().m_drain)) << "the main thread was not woken";
+        rt.advance(0);
+        EXPECT_EQ(inbox_size(), 0u) << "the wake-up did not drain the inbox";
         return seen;
     }
 

@@ -4,10 +4,11 @@
 // longer than a pooled node holds. Locks taken are printed: the shared client takes its process
 // list's mutex once a cycle, which only an input or output being added or removed holds.
 //
-// As on the simulator, the wake-up of the main thread (the host's queue, once a drain) is kept out
-// by a wake-up already pending when counting starts. The warm-up also lets libremidi's one message
-// buffer grow to the longest message: it grows on an input's first messages, and each time one is
-// longer than any before, whatever the configuration that keeps its filtering and SysEx assembly.
+// As on the simulator, the count starts on a drained inbox, so it includes the wake-up of the main
+// thread that the first message makes through the host's queue. The warm-up lets libremidi's one
+// message buffer grow to the longest message: it grows on an input's first messages, and each time
+// one is longer than any before, whatever the configuration that keeps its filtering and SysEx
+// assembly.
 #include "devices/inbound_queue.h"
 #include "midi/libremidi/libremidi_system.h"
 #include "midi/midi.h"
@@ -109,11 +110,14 @@ protected:
         EXPECT_TRUE(peer_sends(warm_up, warm_up.size())) << "the warm-up did not all arrive";
         rt.advance(0);
         EXPECT_EQ(inbox_size(), 0u);
-        EXPECT_TRUE(peer_sends({{0x90, 0x3C, 0x64}}, 1));
+        EXPECT_FALSE(c74::min::hosting::pending(object().m_drain));
         midi_probe::start();
-        const bool arrived = peer_sends(counted, counted.size() + 1);
+        const bool arrived = peer_sends(counted, counted.size());
         const auto seen = midi_probe::stop();
         EXPECT_TRUE(arrived) << "not every message reached the inbox";
+        EXPECT_TRUE(c74::min::hosting::pending(object().m_drain)) << "the main thread was not woken";
+        rt.advance(0);
+        EXPECT_EQ(inbox_size(), 0u) << "the wake-up did not drain the inbox";
         std::printf("on JACK's process thread: %ld allocations, %ld frees, %ld locks (%ld waited)%s\n",
                     seen.allocations, seen.frees, seen.locks, seen.lock_waits,
                     midi_probe::sees_locks() ? "" : "; locks not counted in this build");

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -202,6 +203,55 @@ TEST_F(kit, queue_requests_from_any_thread_coalesce_into_one_main_thread_run) {
     EXPECT_EQ(rec.runs, 1) << "unset cancels a pending run";
 }
 
+TEST_F(kit, a_queue_run_keeps_the_place_of_its_first_set_among_the_deferred_tasks) {
+    make();
+    const auto mark = [this](std::string text) { rt.post([this, text] { rec.note(text, 0); }); };
+    mark("before");
+    obj().runner.set();
+    mark("between");
+    std::thread other{[&] {
+        obj().runner.set(); // on its way already: keeps its place
+        mark("other");
+    }};
+    other.join();
+    rt.run_pending();
+    EXPECT_THAT(rec.calls, ElementsAre("before", "run", "between", "other"));
+}
+
+TEST_F(kit, a_set_during_the_run_gets_a_run_of_its_own_and_an_unset_run_does_nothing) {
+    make();
+    bool again = true;
+    rec.during_run = [&] {
+        if (std::exchange(again, false)) obj().runner.set();
+    };
+    obj().runner.set();
+    rt.run_pending();
+    EXPECT_EQ(rec.runs, 2);
+
+    // The unset run is still on its way when the next set comes: that one goes with it.
+    obj().runner.set();
+    obj().runner.unset();
+    EXPECT_FALSE(c74::min::hosting::pending(obj().runner));
+    rt.run_pending();
+    EXPECT_EQ(rec.runs, 2);
+    obj().runner.set();
+    obj().runner.unset();
+    obj().runner.set();
+    rt.run_pending();
+    EXPECT_EQ(rec.runs, 3);
+    obj().runner.set();
+    rt.run_pending();
+    EXPECT_EQ(rec.runs, 4);
+}
+
+TEST_F(kit, a_run_on_its_way_when_the_object_and_then_the_host_go_is_let_go) {
+    // The host lets go of what it still holds as it goes: LeakSanitizer tells if it does not.
+    make();
+    box->send("poke");
+    box.reset();
+    EXPECT_EQ(rec.runs, 0);
+}
+
 TEST_F(kit, messages_from_another_thread_are_deferred_in_arrival_order) {
     make();
     std::thread other{[this] {
@@ -248,6 +298,64 @@ protected:
     real_clock_kit()
         : kit{runtime::clock_mode::real} {}
 };
+
+TEST_F(real_clock_kit, sets_and_messages_from_many_threads_each_get_a_run_after_them) {
+    make();
+    constexpr int threads = 4, sets = 2000;
+    std::atomic<int> written{0};
+    int seen = 0; // what the last run saw
+    rec.during_run = [&] { seen = written.load(); };
+    std::vector<std::thread> setters;
+    for (int t = 0; t < threads; ++t)
+        setters.emplace_back([&] {
+            for (int i = 0; i < sets; ++i) {
+                ++written;
+                obj().runner.set();
+                if (i % 100 == 0) box->send("note", {i});
+            }
+        });
+    while (written < threads * sets)
+        rt.advance(1);
+    for (auto& t : setters)
+        t.join();
+    rt.run_pending();
+    EXPECT_EQ(seen, threads * sets) << "a set went unanswered";
+    EXPECT_LE(rec.runs, threads * sets);
+    std::lock_guard lock{rec.mutex};
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "run"), rec.runs);
+    EXPECT_EQ(rec.calls.size() - rec.runs, std::size_t{threads * sets / 100});
+    for (const auto id : rec.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(real_clock_kit, a_set_or_a_message_wakes_the_waiting_main_thread) {
+    // Each round waits for the last to have run: were a wake lost, the main thread would sleep to
+    // the end of advance() and the rounds would stop there.
+    make();
+    constexpr int rounds = 20;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+    std::thread other{[&] {
+        for (int k = 1; k <= rounds && !stop; ++k) {
+            if (k % 2)
+                obj().runner.set();
+            else
+                box->send("note", {k});
+            for (;;) {
+                {
+                    std::lock_guard lock{rec.mutex};
+                    if (stop || static_cast<int>(rec.calls.size()) == k) break;
+                }
+                std::this_thread::yield();
+            }
+            done = k;
+        }
+    }};
+    rt.advance(1000);
+    stop = true;
+    other.join();
+    EXPECT_EQ(done, rounds);
+}
 
 TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_while_the_main_thread_works_and_stop_does_not_wait) {
     make();

@@ -28,6 +28,8 @@ struct record {
     std::vector<std::string> defaults;
     // Run inside the next tick, on the tick's thread, if set.
     std::function<void()> during_tick;
+    // Run inside each queue run, if set.
+    std::function<void()> during_run;
 
     void note(std::string call, int inlet) {
         std::lock_guard lock{mutex};
@@ -87,6 +89,7 @@ public:
 
     queue<> runner{this, MIN_FUNCTION {
                        g_record->note("run", inlet);
+                       if (g_record->during_run) g_record->during_run();
                        ++g_record->runs;
                        return {};
                    }};

@@ -7,6 +7,7 @@
 #include "c74_min.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,25 @@ enum class line_kind { post, warning, error };
 
 namespace hosting {
 
+// A main-thread task made once and posted again and again, from any thread, as Max's qelem is
+// set: posting takes no lock and allocates nothing. The poster posts it only once its last run has
+// begun, and keeps it alive until then.
+class main_task {
+public:
+    // On the main thread, once for each post, in order with the deferred tasks. The task may be
+    // gone when it returns.
+    virtual void run() = 0;
+    // Instead of run(), when the host goes away with the task still posted.
+    virtual void discard() noexcept = 0;
+
+    // The host's, while the task is posted.
+    main_task* next_posted = nullptr;
+    std::uint64_t posted_order = 0;
+
+protected:
+    ~main_task() = default;
+};
+
 class NORVA_KIT_API services {
 public:
     virtual ~services() = default;
@@ -30,6 +50,8 @@ public:
     virtual bool on_main_thread() const = 0;
     // Run a task later on the main thread; tasks run in the order they were deferred.
     virtual void defer(std::function<void()> task) = 0;
+    // The same for a task made beforehand, without a lock or an allocation (see main_task).
+    virtual void post(main_task& task) = 0;
     // Run a tick after delay_ms on the scheduler. Never called with a lock of the host held.
     virtual void schedule(double delay_ms, std::function<void()> tick) = 0;
     // The scheduler's clock, in milliseconds.

@@ -1,8 +1,10 @@
 #pragma once
 // queue<> q {this, MIN_FUNCTION { ...; return {}; }};
 // As in Min: set(), from any thread, makes the action run once later on the main thread; sets made
-// before that run coalesce into it. unset() cancels a pending run and returns at once: a run in
-// progress goes on. Destruction cancels a pending run. The action gets no arguments and inlet -1.
+// before that run coalesce into it, and one made during it gets a run of its own. set() is a flag
+// set, as Max's qelem_set: no lock, no allocation, so a MIDI or audio thread may call it. unset()
+// cancels a pending run and returns at once: a run in progress goes on. Destruction cancels a
+// pending run. The action gets no arguments and inlet -1.
 #include "c74/kit_export.h"
 #include "c74/object_base.h"
 
