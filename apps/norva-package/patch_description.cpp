@@ -1,4 +1,5 @@
 #include "patch_description.h"
+#include "patch_text.h"
 
 #include "arial_widths.h"
 #include "max_objects.h"
@@ -28,14 +29,6 @@ struct statement_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::istringstream in{std::string{text}};
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
-}
-
 // strtod, not from_chars: some standard libraries still lack from_chars for floating point.
 double number(const std::string& text) {
     char* end = nullptr;
@@ -64,7 +57,7 @@ public:
             text = line.substr(colon + 2);
             text.erase(0, text.find_first_not_of(' '));
         }
-        const auto words = split_words(head);
+        const auto words = patch_text::words(head);
         if (words.empty()) return;
         const auto& verb = words.front();
         if (verb == "window") {
@@ -262,23 +255,12 @@ private:
     int m_ids = 0;
 };
 
-// The next code point of UTF-8 text; a broken sequence counts as one character.
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-    const auto byte = static_cast<unsigned char>(text[i++]);
-    if (byte < 0x80) return byte;
-    const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    char32_t cp = byte & (0x3F >> extra);
-    for (int k = 0; k < extra && i < text.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    return cp;
-}
-
 } // namespace
 
 double text_width(std::string_view utf8, double fontsize) {
     double units = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = next_code_point(utf8, i);
+        const char32_t cp = patch_text::next_code_point(utf8, i);
         units += cp >= 32 && cp < 127 ? arial_ascii_advance[cp - 32] : arial_other_advance;
     }
     return units * fontsize / arial_units_per_em;
@@ -287,7 +269,7 @@ double text_width(std::string_view utf8, double fontsize) {
 std::vector<std::string> wrap_words(std::string_view text, double width, double fontsize) {
     std::vector<std::string> lines;
     std::string line;
-    for (const auto& word : split_words(text)) {
+    for (const auto& word : patch_text::words(text)) {
         const auto candidate = line.empty() ? word : line + " " + word;
         if (!line.empty() && text_width(candidate, fontsize) > width) {
             lines.push_back(line);

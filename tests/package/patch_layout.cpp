@@ -1,4 +1,5 @@
 #include "patch_layout.h"
+#include "patch_text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,24 +36,6 @@ void* font::face() const {
 }
 
 namespace {
-
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-    const auto byte = static_cast<unsigned char>(text[i++]);
-    if (byte < 0x80) return byte;
-    const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    char32_t cp = byte & (0x3F >> extra);
-    for (int k = 0; k < extra && i < text.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    return cp;
-}
-
-std::vector<std::string> words_of(std::string_view text) {
-    std::istringstream in{std::string{text}};
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
-}
 
 std::string rect_text(const box& b) {
     std::ostringstream s;
@@ -93,7 +76,7 @@ void read_patcher(const nlohmann::json& j, const std::string& name, std::vector<
         b.outlets = jb.at("numoutlets").get<int>();
         p.boxes.push_back(b);
         if (jb.contains("patcher")) {
-            const auto words = words_of(b.text);
+            const auto words = patch_text::words(b.text);
             subpatchers.emplace_back(words.size() > 1 ? words[1] : b.id, &jb.at("patcher"));
         }
     }
@@ -136,7 +119,7 @@ double port_centre_x(const box& b, int index, int count) {
 double font::width(std::string_view utf8, double size) const {
     double units = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto glyph = FT_Get_Char_Index(m->face, next_code_point(utf8, i));
+        const auto glyph = FT_Get_Char_Index(m->face, patch_text::next_code_point(utf8, i));
         if (FT_Load_Glyph(m->face, glyph, FT_LOAD_NO_SCALE) == 0)
             units += static_cast<double>(m->face->glyph->advance.x);
     }
@@ -158,7 +141,7 @@ std::vector<patcher> patchers_of(const nlohmann::json& file) {
 std::vector<std::string> wrap(const font& f, std::string_view text, double width, double size) {
     std::vector<std::string> lines;
     std::string line;
-    for (const auto& word : words_of(text)) {
+    for (const auto& word : patch_text::words(text)) {
         const auto candidate = line.empty() ? word : line + " " + word;
         if (!line.empty() && f.width(candidate, size) > width) {
             lines.push_back(line);
@@ -181,7 +164,7 @@ std::vector<std::string> problems(const patcher& p, const font& f) {
         if (b.w <= 0 || b.h <= 0) report(name_of(b) + " has no area: " + rect_text(b));
         if (!is_text_box(b)) continue;
         const double room = b.w - 2 * inset_x;
-        for (const auto& word : words_of(b.text))
+        for (const auto& word : patch_text::words(b.text))
             if (f.width(word, b.fontsize) > room)
                 report(name_of(b) + " is clipped: \"" + word + "\" is wider than its " + rect_text(b));
         const auto lines = wrap(f, b.text, room, b.fontsize);

@@ -56,6 +56,7 @@ else()
   add_library(norva_patch_layout STATIC ${CMAKE_CURRENT_LIST_DIR}/patch_layout.cpp
                                         ${CMAKE_CURRENT_LIST_DIR}/patch_render.cpp)
   target_link_libraries(norva_patch_layout PUBLIC PkgConfig::NORVA_CAIRO nlohmann_json::nlohmann_json)
+  target_include_directories(norva_patch_layout PRIVATE ${PROJECT_SOURCE_DIR}/apps/norva-package)
   norva_warn(norva_patch_layout)
   # Draws the PNGs of docs/ and the package icon: see "The Max package" in the README.
   add_executable(norva-render-patch ${CMAKE_CURRENT_LIST_DIR}/render_patch.cpp)
