@@ -1,28 +1,35 @@
 # The Max package: reference page, help patch and the assembled package folder.
-if(CMAKE_CROSSCOMPILING)
-  find_package(pugixml 1.11 QUIET CONFIG)
-  if(NOT pugixml_FOUND)
-    message(STATUS "package_tests left out: no pugixml for ${CMAKE_SYSTEM_NAME} (Debian builds it for "
-                   "Linux only); the Linux build tests the same package files")
-    return()
-  endif()
-endif()
-find_package(pugixml 1.11 REQUIRED CONFIG)
-
-norva_add_test(package_tests
-  ${CMAKE_CURRENT_LIST_DIR}/maxref_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_patch_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/package_folder_test.cpp)
-target_link_libraries(package_tests PRIVATE norva_package_notes pugixml::pugixml nlohmann_json::nlohmann_json)
-target_compile_definitions(package_tests PRIVATE
+set(norva_package_test_definitions
   NORVA_PACKAGE_DIR="${NORVA_PACKAGE_DIR}"
   NORVA_PACKAGE_SOURCES="${PROJECT_SOURCE_DIR}/package"
   NORVA_HELP_PATCH="${NORVA_PACKAGE_DIR}/help/korvane.norva.maxhelp"
   NORVA_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
   NORVA_README="${PROJECT_SOURCE_DIR}/README.md"
   NORVA_VERSION="${PROJECT_VERSION}")
+
+norva_add_test(package_tests
+  ${CMAKE_CURRENT_LIST_DIR}/help_patch_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/package_folder_test.cpp)
+target_link_libraries(package_tests PRIVATE nlohmann_json::nlohmann_json)
+target_compile_definitions(package_tests PRIVATE ${norva_package_test_definitions})
 # The folder tests read what the build assembled.
 add_dependencies(package_tests package_folder)
+
+# The reference page is read as XML, with pugixml, which Debian builds for Linux only.
+if(CMAKE_CROSSCOMPILING)
+  find_package(pugixml 1.11 QUIET CONFIG)
+else()
+  find_package(pugixml 1.11 REQUIRED CONFIG)
+endif()
+if(pugixml_FOUND)
+  norva_add_test(reference_page_tests ${CMAKE_CURRENT_LIST_DIR}/maxref_test.cpp)
+  target_link_libraries(reference_page_tests PRIVATE norva_package_notes pugixml::pugixml nlohmann_json::nlohmann_json)
+  target_compile_definitions(reference_page_tests PRIVATE ${norva_package_test_definitions})
+  add_dependencies(reference_page_tests package_folder)
+else()
+  message(STATUS "reference_page_tests left out: no pugixml for ${CMAKE_SYSTEM_NAME} (Debian builds it "
+                 "for Linux only); the Linux build tests the same page")
+endif()
 
 # The setlist example and the generator of the package's patchers.
 norva_add_test(package_patcher_tests ${CMAKE_CURRENT_LIST_DIR}/example_patch_test.cpp
