@@ -6,6 +6,9 @@
 # reads ELF files and the Linux loader.
 #
 #   windows_install_test.sh BUILD_DIR BUILT_HOST EMULATOR...
+#
+# MAX_EXTERNAL, set in a build for Max, names the external the package holds instead of the kit's
+# plug-in (korvane.norva.mxe64).
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -82,12 +85,22 @@ mv "$prefix/korvane/externals.away" "$prefix/korvane/externals"
 package="$work/package-only"
 cmake --install "$build" --component package --prefix "$package" >/dev/null 2>&1 || fail "cmake --install --component package"
 [[ -e "$package/bin" || -e "$package/lib" ]] && fail "the package component installed more than the package"
-plugin="$package/korvane/externals/korvane.norva.dll"
-for dll in $(bash "$here/dll_imports.sh" "$plugin" 2>/dev/null | sed -n 's/^FAIL: .* imports \([^,]*\),.*/\1/p'); do
-  [[ "${dll,,}" == libnorva_kit.dll ]] && continue
-  [[ -f "$package/korvane/support/$dll" ]] || fail "the packaged plug-in imports $dll, which is not in the package's support/"
-done
-[[ -f "$package/korvane/support/libnorva_midi.dll" ]] || fail "no libnorva_midi.dll in the package's support/"
+if [[ -n "${MAX_EXTERNAL:-}" ]]; then
+  # A build for Max: Max's own external, with the MIDI layer linked in, and nothing Max cannot load.
+  external="$package/korvane/externals/$MAX_EXTERNAL"
+  [[ -f "$external" ]] || fail "the package lacks $MAX_EXTERNAL"
+  [[ -e "$package/korvane/externals/korvane.norva.dll" ]] && fail "the package for Max carries the kit's plug-in"
+  imports --allow MaxAPI.dll --allow MaxAudio.dll --allow jitlib.dll --allow WINMM.dll "$external"
+  compgen -G "$package/korvane/support/*norva*" >/dev/null &&
+    fail "the package for Max carries the project's DLLs: $(ls "$package/korvane/support")"
+else
+  plugin="$package/korvane/externals/korvane.norva.dll"
+  for dll in $(bash "$here/dll_imports.sh" "$plugin" 2>/dev/null | sed -n 's/^FAIL: .* imports \([^,]*\),.*/\1/p'); do
+    [[ "${dll,,}" == libnorva_kit.dll ]] && continue
+    [[ -f "$package/korvane/support/$dll" ]] || fail "the packaged plug-in imports $dll, which is not in the package's support/"
+  done
+  [[ -f "$package/korvane/support/libnorva_midi.dll" ]] || fail "no libnorva_midi.dll in the package's support/"
+fi
 
 if [[ $failed -ne 0 ]]; then
   echo "---- installed tree"
