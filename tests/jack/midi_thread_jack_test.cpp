@@ -106,7 +106,23 @@ protected:
         return inbox_size() == expected;
     }
 
+    // The first cycles that run new code of a client may come late (under ThreadSanitizer every
+    // time), and JACK drops what a late cycle carries: a note is sent until one gets through, then
+    // drained, so that the warm-up can count on every message.
+    bool first_message_through() {
+        const bytes note{0x90, 0x01, 0x01};
+        for (int attempt = 0; attempt < 20 && inbox_size() == 0; ++attempt) {
+            peer->send_message(note.data(), note.size());
+            for (int wait = 0; wait < 100 && inbox_size() == 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a slow one still on its way
+        rt.advance(0);
+        return inbox_size() == 0 && !c74::min::hosting::pending(object().m_drain);
+    }
+
     midi_probe::counts count_traffic(const std::vector<bytes>& warm_up, const std::vector<bytes>& counted) {
+        EXPECT_TRUE(first_message_through()) << "no message got through, or one came late";
         EXPECT_TRUE(peer_sends(warm_up, warm_up.size())) << "the warm-up did not all arrive";
         rt.advance(0);
         EXPECT_EQ(inbox_size(), 0u);
