@@ -26,4 +26,28 @@ mkdir -p "$prefix"
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 } 9>"$prefix/.lock"
-exec "$wine" "$@"
+
+# Wine's own loader now and then trips an assertion of glibc's ld.so as its process exits
+# ("Inconsistency detected by ld.so: dl-fini.c ..."), after the Windows program has finished, and
+# the program's exit status is lost with it. Such a run is run again, twice at most, keeping only
+# the last run's output (retries are noted in PREFIX/retries.log). A program fed from a pipe, or
+# writing to a terminal, runs once as it is.
+if [[ -p /dev/stdin || -t 1 ]]; then
+  exec "$wine" "$@"
+fi
+input=/dev/null
+[[ -f /dev/stdin || -c /dev/stdin ]] && input="$(readlink -f /dev/stdin)"
+out="$(mktemp)" err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2 3; do
+  status=0
+  "$wine" "$@" <"$input" >"$out" 2>"$err" || status=$?
+  if ((status == 0)) || ! grep -q "Inconsistency detected by ld.so: dl-fini.c" "$err"; then
+    break
+  fi
+  # Noted beside the prefix, not on stderr, which tests compare.
+  echo "$(date -u +%FT%TZ) wine's loader failed as $* exited (attempt $attempt); run again" >>"$prefix/retries.log"
+done
+cat "$out"
+cat "$err" >&2
+exit "$status"
