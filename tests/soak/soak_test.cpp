@@ -1,8 +1,8 @@
-// A soak on the virtual clock: seeded random plugging, unplugging, reboots, silences, revivals and
-// display commands over many virtual hours on a rig of displays of mixed firmware, direct and
-// behind host ports. After each step no display may have dropped a frame; at the end, once every
-// port is back, every Floor Norva must show the last titles sent and the counts must agree with
-// the status report and with the rig.
+// A soak on the virtual clock: seeded random plugging, unplugging, reboots, silences, revivals,
+// ports held busy by another program, and display commands over many virtual hours on a rig of displays of
+// mixed firmware, direct and behind host ports. After each step no display may have dropped a frame; at the
+// end, once every port is back, every Floor Norva must show the last titles sent and the counts must agree
+// with the status report and with the rig.
 //
 //   NORVA_SOAK_HOURS=24   virtual hours per seed (default 2)
 //   NORVA_SOAK_SEED=N     run seed N only (default: seeds 1, 2 and 3)
@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ private:
         const port& p = some_port();
         const std::string& title = titles[static_cast<std::size_t>(pick(static_cast<int>(titles.size())))];
         const char* slots[] = {"prev", "cur", "next"};
-        switch (pick(14)) {
+        switch (pick(16)) {
         case 0:
         case 1:
         case 2:
@@ -202,6 +203,19 @@ private:
         case 12:
             step("bang", [&] { m_f.send("bang"); });
             break;
+        case 13:
+            // Another program takes the port: opening it fails until it lets go.
+            step("busy " + p.name, [&] {
+                m_f.sim().fail_open(p.name, "port busy");
+                m_busy.insert(p.name);
+            });
+            break;
+        case 14:
+            step("free " + p.name, [&] {
+                m_f.sim().fail_open(p.name, "");
+                m_busy.erase(p.name);
+            });
+            break;
         default:
             step("status and counts", [&] {
                 m_f.send("status");
@@ -238,6 +252,8 @@ private:
             if (e.kind != line_kind::error) continue;
             if (e.text.starts_with("send failed: ") || e.text.starts_with("transport send failed: "))
                 ++m_send_failures;
+            else if (e.text == "open_device failed: port busy")
+                continue; // a busy port, tried again at later ticks
             else
                 ADD_FAILURE() << "error: " << e.text << "\n" << recent();
         }
@@ -248,7 +264,7 @@ private:
     }
 
     void settle() {
-        step("settle: every port back, every display answering", [&] {
+        step("settle: every port back and free, every display answering", [&] {
             for (const auto& p : ports) {
                 if (!m_present[p.name]) {
                     m_f.sim().plug(p.name);
@@ -257,6 +273,12 @@ private:
                 }
                 revive(p);
             }
+            m_f.advance(30000);
+            check_step();
+            // Freed only now, after the reconnection: what opens them is the object trying again.
+            for (const auto& name : m_busy)
+                m_f.sim().fail_open(name, "");
+            m_busy.clear();
             m_f.advance(30000);
             check_step();
             m_f.send("counts");
@@ -304,6 +326,7 @@ private:
         return present;
     }();
     std::map<std::string, double> m_silent_since;
+    std::set<std::string> m_busy;
     std::string m_last[3];
     int m_unplugs = 0;
     int m_send_failures = 0;
