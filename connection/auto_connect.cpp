@@ -5,6 +5,7 @@
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ void norva::connect_command() {
 void norva::auto_connect() {
     try {
         close_all();
+        // The patch hears each device as it opens and may connect again from there: that inner
+        // connection then owns the device list, and this one stops.
+        const std::uint32_t generation = m_generation;
 
         // A throwaway observer without callbacks: the persistent one serves hot-plug only.
         std::vector<midi::input_port> inputs;
@@ -69,6 +73,7 @@ void norva::auto_connect() {
                 continue;
             }
             start_device(index, output, partner_in, matched);
+            if (m_generation != generation) return;
             ++(matched ? connected : probed);
         }
 

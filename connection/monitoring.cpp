@@ -87,7 +87,12 @@ void norva::poll_tick() {
             }
         }
         // Same names, dead handles: a replug between two ticks. Removals always come with dirty.
-        if (!reconnect && (m_replug.handles_failed() || dirty)) reconnect = handles_gone();
+        if (!reconnect && (m_replug.handles_failed() || dirty)) {
+            reconnect = handles_gone();
+            // Later looks compare with the ports this reconnection finds: a port away just now
+            // must count as a change when it is back.
+            if (reconnect) m_port_snapshot = snapshot();
+        }
         if (reconnect) auto_connect();
         if (!reconnect) retry_failed_opens(); // a reconnection has just tried every port
         heal_aux(compare);

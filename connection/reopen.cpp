@@ -3,11 +3,40 @@
 // connection; the tries that fail again say nothing. Once open it starts as any new device does.
 #include "source/projects/korvane.norva/korvane.norva.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+template <class Port>
+const Port* named(const std::vector<Port>& ports, const std::string& name) {
+    const auto found =
+        std::find_if(ports.begin(), ports.end(), [&](const Port& p) { return p.port_name == name; });
+    return found == ports.end() ? nullptr : &*found;
+}
+
+// The ports as listed now, once for all the tries of a tick. A port replugged while it waited keeps
+// its name but not its description, and a missed notification may leave no other trace of that.
+struct listing {
+    std::vector<midi::input_port> inputs;
+    std::vector<midi::output_port> outputs;
+};
+
+std::optional<listing> list_ports_now() {
+    try {
+        const midi::observer observer{};
+        return listing{observer.get_input_ports(), observer.get_output_ports()};
+    } catch (const std::exception&) {
+        return std::nullopt; // counts as a failed try for every port due
+    }
+}
+
+} // namespace
 
 void norva::retry_failed_opens() {
     struct opened {
@@ -16,6 +45,8 @@ void norva::retry_failed_opens() {
         bool matched;
     };
     std::vector<opened> now_open;
+    bool looked = false;
+    std::optional<listing> ports_now;
     for (std::size_t i = 0; i < m_failed_opens.size();) {
         connection::failed_open& f = m_failed_opens[i];
         if (!f.backoff.tick()) {
@@ -28,6 +59,16 @@ void norva::retry_failed_opens() {
             m_failed_opens.erase(m_failed_opens.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
+        if (!std::exchange(looked, true)) ports_now = list_ports_now();
+        const midi::output_port* output = ports_now ? named(ports_now->outputs, f.output.port_name) : nullptr;
+        const midi::input_port* input = ports_now ? named(ports_now->inputs, f.input.port_name) : nullptr;
+        if (!output || !input) { // not listed just now: a change of the lists reconnects
+            f.backoff.failed();
+            ++i;
+            continue;
+        }
+        f.output = *output;
+        f.input = *input;
         try {
             const int index = append_device(f.output, f.input);
             now_open.push_back({index, std::move(f), matched});

@@ -2,6 +2,8 @@
 // and the status outlet say about it.
 #include "tests/support/fixture.h"
 
+#include "platform/runtime/message_line.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -229,6 +231,25 @@ TEST(auto_connect, a_second_bang_reopens_everything_and_reports_again) {
     EXPECT_THAT(f.outlet_lines(1),
                 ElementsAre("auto 0 \"Pellan 1\"", "auto 1 \"Pellan 2\"", "pellan 1", "norva_count 0",
                             "zumi_count 0", "varnel_duo_count 0", "pellan_count 2"));
+}
+
+// Outlets run the patch at once, and a patch may answer "auto" with another connect: that inner
+// connection rebuilds the whole list, and the outer one must not go on opening ports into it.
+TEST(auto_connect, a_reconnection_from_the_patch_mid_run_leaves_each_port_open_once) {
+    support::rig_fixture f{R"({"ports":[{"name":"Pellan 1"},{"name":"Pellan 2"},{"name":"Pellan 3"}]})",
+                           "@poll 0"};
+    int reconnects = 0;
+    std::vector<std::string> heard;
+    f.rt().on_outlet([&](const c74::min::object_base&, std::size_t, const c74::min::atoms& values) {
+        heard.push_back(runtime::format_atoms(values));
+        if (heard.back() == "auto 0 \"Pellan 1\"" && reconnects++ == 0) f.send("bang");
+    });
+    f.send("bang");
+    EXPECT_EQ(f.record_count(), 3u);
+    EXPECT_EQ(f.sim().open_handles(), 6);
+    EXPECT_THAT(heard, ElementsAre("auto 0 \"Pellan 1\"", "auto 0 \"Pellan 1\"", "auto 1 \"Pellan 2\"",
+                                   "auto 2 \"Pellan 3\"", "pellan 1", "norva_count 0", "zumi_count 0",
+                                   "varnel_duo_count 0", "pellan_count 3"));
 }
 
 TEST(scan, sends_every_device_one_identity_request) {

@@ -159,4 +159,21 @@ TEST(failed_open, a_waiting_port_replugged_between_ticks_is_listed_again) {
     EXPECT_THAT(f.errors(), ElementsAre(busy));
 }
 
+// The same with notifications missed: no tick hears of it and the names never change, so only
+// a try that looks the port up afresh can open it.
+TEST(failed_open, a_waiting_port_replugged_unannounced_opens_at_its_next_try) {
+    support::rig_fixture f{display_and_controller};
+    f.sim().fail_open("Floor Norva", "port busy");
+    f.send("bang");
+    f.advance(1500);
+    f.sim().unplug_unannounced("Floor Norva");
+    f.sim().plug_unannounced("Floor Norva");
+    f.sim().fail_open("Floor Norva", "");
+    f.advance(60000);
+    EXPECT_THAT(f.post_times("auto-connect: [0]"), ElementsAre(0));
+    EXPECT_THAT(f.post_times("auto-connect: [1]"), ElementsAre(3000));
+    EXPECT_THAT(f.errors(), ElementsAre(busy));
+    EXPECT_TRUE(f.sim().display("Floor Norva")->connected);
+}
+
 } // namespace

@@ -91,6 +91,30 @@ TEST(replug, a_send_failing_on_handles_that_worked_reconnects_at_the_next_tick) 
     EXPECT_THAT(f.errors(), ElementsAre(gone));
 }
 
+// That reconnection comes while the display is still away, so it finds none. When the display
+// is back, told or found by a sweep, the lists must differ from those that reconnection saw.
+TEST(replug, a_display_still_away_when_its_failing_send_reconnects_comes_back) {
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "unannounced");
+        support::rig_fixture f{direct_display};
+        show_titles(f);
+        f.clear();
+
+        f.sim().unplug_unannounced("Floor Norva");
+        f.send("cur Encore");
+        f.advance(3000);
+        ASSERT_EQ(f.record_count(), 0u);
+
+        if (announced)
+            f.sim().plug("Floor Norva");
+        else
+            f.sim().plug_unannounced("Floor Norva");
+        f.advance((announced ? 1000 : 30000) + 1600);
+        expect_titles_back(f, "ENCORE");
+        EXPECT_THAT(f.errors(), ElementsAre(gone));
+    }
+}
+
 // A port that keeps refusing sends is reconnected once, not once a tick, and works when it heals.
 TEST(replug, a_persistent_send_fault_reconnects_once_and_recovers_when_lifted) {
     support::rig_fixture f{direct_display};
