@@ -1,5 +1,6 @@
 #include "platform/runtime/runtime.h"
 
+#include "platform/runtime/main_wakeup.h"
 #include "platform/runtime/message_line.h"
 #include "platform/runtime/module_entry.h"
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <semaphore>
 #include <stdexcept>
 #include <utility>
 
@@ -29,12 +29,7 @@ struct runtime::impl {
     // thread has taken from it (only the main thread touches that list).
     std::atomic<c74::min::hosting::main_task*> posted{nullptr};
     c74::min::hosting::main_task* taken = nullptr;
-    // Wakes the main thread waiting in advance() on the real clock: a post may come from a thread
-    // that must not wait for a lock, so no condition variable (whose notifier would have to take
-    // the mutex not to be missed). wake_sent says a release is made or on its way, so the count
-    // stays at most 1.
-    std::counting_semaphore<1> main_wakeup{0};
-    std::atomic<bool> wake_sent{false};
+    main_wakeup<> wakeup;
     // Ticks and events by (time, order of scheduling).
     std::map<std::pair<double, std::uint64_t>, std::function<void()>> events;
     std::uint64_t sequence = 0;
@@ -46,21 +41,12 @@ struct runtime::impl {
         return std::chrono::duration<double, std::milli>(clock::now() - started).count();
     }
 
-    // From any thread, without a lock: the semaphore is an atomic and, where the system has one,
-    // a futex.
-    void wake_main() {
-        if (!wake_sent.exchange(true)) main_wakeup.release();
-    }
-
     // Waits until a task is handed over or the deadline passes.
     void wait_for_tasks(clock::time_point deadline) {
-        // A wake sent while the tasks ran: take it, its release may still be on its way.
-        if (wake_sent.exchange(false)) main_wakeup.acquire();
-        {
+        wakeup.wait_until(deadline, [this] {
             std::lock_guard lock{mutex};
-            if (!main_tasks.empty() || taken || posted.load()) return;
-        }
-        if (main_wakeup.try_acquire_until(deadline)) wake_sent.exchange(false);
+            return !main_tasks.empty() || taken || posted.load();
+        });
     }
 
     // Moves what was posted to the sorted list. Under the mutex: a posted task handed over before
@@ -244,7 +230,7 @@ void runtime::defer(std::function<void()> task) {
         std::lock_guard lock{m_impl->mutex};
         m_impl->main_tasks.emplace_back(m_impl->next_order++, std::move(task));
     }
-    m_impl->wake_main();
+    m_impl->wakeup.wake();
 }
 
 void runtime::post(c74::min::hosting::main_task& task) {
@@ -252,7 +238,7 @@ void runtime::post(c74::min::hosting::main_task& task) {
     task.next_posted = m_impl->posted.load();
     while (!m_impl->posted.compare_exchange_weak(task.next_posted, &task)) {
     }
-    m_impl->wake_main();
+    m_impl->wakeup.wake();
 }
 
 void runtime::schedule(double delay_ms, std::function<void()> tick) {
