@@ -10,13 +10,6 @@
 
 namespace {
 
-template <class Port>
-const Port* named(const std::vector<Port>& ports, const std::string& name) {
-    const auto found =
-        std::find_if(ports.begin(), ports.end(), [&](const Port& p) { return p.port_name == name; });
-    return found == ports.end() ? nullptr : &*found;
-}
-
 bool holds(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -58,8 +51,8 @@ void norva::reopen_aux() {
         const auto inputs = listing.get_input_ports();
         const auto outputs = listing.get_output_ports();
         // The same names, exactly: the port that went, not whatever else now contains the text.
-        const auto* in = named(inputs, r.awaited_input);
-        const auto* out = named(outputs, r.awaited_output);
+        const auto* in = midi::find_named(inputs, r.awaited_input);
+        const auto* out = midi::find_named(outputs, r.awaited_output);
         if (!in || !out) return; // not back yet
         open_aux_pair(*in, *out);
     } catch (const std::exception& e) {

@@ -3,7 +3,6 @@
 // connection; the tries that fail again say nothing. Once open it starts as any new device does.
 #include "source/projects/korvane.norva/korvane.norva.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -12,13 +11,6 @@
 #include <vector>
 
 namespace {
-
-template <class Port>
-const Port* named(const std::vector<Port>& ports, const std::string& name) {
-    const auto found =
-        std::find_if(ports.begin(), ports.end(), [&](const Port& p) { return p.port_name == name; });
-    return found == ports.end() ? nullptr : &*found;
-}
 
 // The ports as listed now, once for all the tries of a tick. A port replugged while it waited keeps
 // its name but not its description, and a missed notification may leave no other trace of that.
@@ -60,8 +52,10 @@ void norva::retry_failed_opens() {
             continue;
         }
         if (!std::exchange(looked, true)) ports_now = list_ports_now();
-        const midi::output_port* output = ports_now ? named(ports_now->outputs, f.output.port_name) : nullptr;
-        const midi::input_port* input = ports_now ? named(ports_now->inputs, f.input.port_name) : nullptr;
+        const midi::output_port* output =
+            ports_now ? midi::find_named(ports_now->outputs, f.output.port_name) : nullptr;
+        const midi::input_port* input =
+            ports_now ? midi::find_named(ports_now->inputs, f.input.port_name) : nullptr;
         if (!output || !input) { // not listed just now: a change of the lists reconnects
             f.backoff.failed();
             ++i;

@@ -267,19 +267,7 @@ double text_width(std::string_view utf8, double fontsize) {
 }
 
 std::vector<std::string> wrap_words(std::string_view text, double width, double fontsize) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const auto& word : patch_text::words(text)) {
-        const auto candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && text_width(candidate, fontsize) > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    lines.push_back(line);
-    return lines;
+    return patch_text::wrap(text, width, [&](const std::string& run) { return text_width(run, fontsize); });
 }
 
 patch parse_description(std::istream& in, const std::string& source) {

@@ -28,4 +28,23 @@ inline char32_t next_code_point(std::string_view text, std::size_t& i) {
     return cp;
 }
 
+// The lines of text in a box `width` wide: words wrapped greedily, as Max wraps them, by a width
+// that `measure` gives for a run of text. A word too wide for the box stands on a line of its own.
+template <class Measure>
+std::vector<std::string> wrap(std::string_view text, double width, Measure measure) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const auto& word : words(text)) {
+        const auto candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure(candidate) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 } // namespace patch_text

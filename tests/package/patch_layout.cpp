@@ -139,19 +139,7 @@ std::vector<patcher> patchers_of(const nlohmann::json& file) {
 }
 
 std::vector<std::string> wrap(const font& f, std::string_view text, double width, double size) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const auto& word : patch_text::words(text)) {
-        const auto candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && f.width(candidate, size) > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    lines.push_back(line);
-    return lines;
+    return patch_text::wrap(text, width, [&](const std::string& run) { return f.width(run, size); });
 }
 
 std::vector<std::string> problems(const patcher& p, const font& f) {
