@@ -81,13 +81,6 @@ private:
     std::thread m_thread;
 };
 
-bytes sysex(std::size_t size) {
-    bytes m(size, 0x11);
-    m.front() = 0xF0;
-    m.back() = 0xF7;
-    return m;
-}
-
 // A controller the object reads, on the simulator, with the simulator delivering on its own thread.
 class midi_thread : public testing::Test {
 protected:
@@ -145,21 +138,8 @@ protected:
     std::unique_ptr<runtime::box> box;
 };
 
-std::vector<bytes> everyday_traffic() {
-    std::vector<bytes> traffic;
-    for (int k = 0; k < 100; ++k) {
-        const auto v = static_cast<std::uint8_t>(k);
-        traffic.push_back({0x90, v, 0x64});
-        traffic.push_back({0xB0, 0x07, v});
-        traffic.push_back({0xC0, v});
-        traffic.push_back({0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7});
-        traffic.push_back(sysex(devices::inbound_queue::inline_bytes));
-    }
-    return traffic;
-}
-
 TEST_F(midi_thread, messages_up_to_a_node_s_size_allocate_nothing_and_take_no_lock) {
-    const auto traffic = everyday_traffic();
+    const auto traffic = midi_probe::everyday_traffic(100);
     const auto seen = count_traffic(traffic, traffic);
     EXPECT_EQ(seen.allocations, 0);
     EXPECT_EQ(seen.frees, 0);
@@ -174,8 +154,8 @@ TEST_F(midi_thread, a_longer_sysex_allocates_at_most_once_for_its_node) {
     for (const std::size_t size :
          {devices::inbound_queue::inline_bytes + 1, std::size_t{200}, std::size_t{4096}})
         for (int k = 0; k < 10; ++k)
-            long_ones.push_back(sysex(size));
-    const auto seen = count_traffic(everyday_traffic(), long_ones);
+            long_ones.push_back(midi_probe::sysex(size));
+    const auto seen = count_traffic(midi_probe::everyday_traffic(100), long_ones);
     EXPECT_LE(seen.allocations, static_cast<long>(long_ones.size()));
     EXPECT_LE(seen.frees, seen.allocations);
     EXPECT_EQ(seen.locks, 0);

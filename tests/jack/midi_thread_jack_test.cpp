@@ -35,13 +35,6 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
-bytes sysex(std::size_t size) {
-    bytes m(size, 0x11);
-    m.front() = 0xF0;
-    m.back() = 0xF7;
-    return m;
-}
-
 template <class Port>
 Port named(const std::vector<Port>& ports, const std::string& name) {
     for (const auto& port : ports)
@@ -147,21 +140,8 @@ protected:
     std::unique_ptr<runtime::box> box;
 };
 
-std::vector<bytes> everyday_traffic() {
-    std::vector<bytes> traffic;
-    for (int k = 0; k < 60; ++k) {
-        const auto v = static_cast<unsigned char>(k);
-        traffic.push_back({0x90, v, 0x64});
-        traffic.push_back({0xB0, 0x07, v});
-        traffic.push_back({0xC0, v});
-        traffic.push_back({0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7});
-        traffic.push_back(sysex(devices::inbound_queue::inline_bytes));
-    }
-    return traffic;
-}
-
 TEST_F(MidiThreadOnJack, MessagesUpToANodesSizeAllocateNothingAndWaitForNoLock) {
-    const auto traffic = everyday_traffic();
+    const auto traffic = midi_probe::everyday_traffic(60);
     const auto seen = count_traffic(traffic, traffic);
     EXPECT_EQ(seen.allocations, 0);
     EXPECT_EQ(seen.frees, 0);
@@ -170,13 +150,13 @@ TEST_F(MidiThreadOnJack, MessagesUpToANodesSizeAllocateNothingAndWaitForNoLock) 
 
 TEST_F(MidiThreadOnJack, ALongerSysexAllocatesAtMostOnceForItsNode) {
     // libremidi's own buffer has grown to the longest at the warm-up; the nodes have not.
-    auto warm_up = everyday_traffic();
-    warm_up.push_back(sysex(1000));
+    auto warm_up = midi_probe::everyday_traffic(60);
+    warm_up.push_back(midi_probe::sysex(1000));
     std::vector<bytes> long_ones;
     for (const std::size_t size :
          {devices::inbound_queue::inline_bytes + 1, std::size_t{200}, std::size_t{1000}})
         for (int k = 0; k < 10; ++k)
-            long_ones.push_back(sysex(size));
+            long_ones.push_back(midi_probe::sysex(size));
     const auto seen = count_traffic(warm_up, long_ones);
     EXPECT_LE(seen.allocations, static_cast<long>(long_ones.size()));
     EXPECT_LE(seen.frees, seen.allocations);

@@ -1,5 +1,6 @@
 // The help patch as Max opens it: tabs, every message of the object in a message box that reaches
 // it, and every message of the status outlet shown in a box the user can read.
+#include "apps/norva-package/page_notes.h"
 #include "tests/package/patch_graph.h"
 #include "tests/support/fixture.h"
 
@@ -90,22 +91,11 @@ TEST(help_patch, routes_every_status_message_to_a_box_the_user_can_read) {
     const auto norva = the_norva_box(g);
     const auto from_status = g.reached(norva, 1);
 
-    const std::vector<std::string> vocabulary{"input",
-                                              "output",
-                                              "auto",
-                                              "pellan",
-                                              "norva_count",
-                                              "zumi_count",
-                                              "varnel_duo_count",
-                                              "pellan_count",
-                                              "identity",
-                                              "connected",
-                                              "suppress_list_playback",
-                                              "aux_rx",
-                                              "aux_open",
-                                              "aux_open_failed",
-                                              "aux_closed"};
-    for (const auto& selector : vocabulary) {
+    // The status outlet's vocabulary, from the one table the README and the reference page show.
+    const auto vocabulary = norva_package::read_page_notes(NORVA_PACKAGE_SOURCES).output;
+    ASSERT_FALSE(vocabulary.empty());
+    for (const auto& entry : vocabulary) {
+        const std::string& selector = entry.selector;
         bool shown = false;
         for (const auto& route : from_status) {
             const auto w = words(g.nodes.at(route).box->value("text", ""));

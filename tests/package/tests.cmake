@@ -10,7 +10,7 @@ set(norva_package_test_definitions
 norva_add_test(package_tests
   ${CMAKE_CURRENT_LIST_DIR}/help_patch_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/package_folder_test.cpp)
-target_link_libraries(package_tests PRIVATE nlohmann_json::nlohmann_json)
+target_link_libraries(package_tests PRIVATE norva_package_notes nlohmann_json::nlohmann_json)
 target_compile_definitions(package_tests PRIVATE ${norva_package_test_definitions})
 # The folder tests read what the build assembled.
 add_dependencies(package_tests package_folder)
