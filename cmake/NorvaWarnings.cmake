@@ -7,7 +7,7 @@ add_library(norva_warnings INTERFACE)
 if(MSVC)
   target_compile_options(norva_warnings INTERFACE /W3 $<$<BOOL:${NORVA_WERROR}>:/WX>) # the Max external alone builds with MSVC
 else()
-  target_compile_options(norva_warnings INTERFACE -Wall -Wextra $<$<BOOL:${NORVA_WERROR}>:-Werror>)
+  target_compile_options(norva_warnings INTERFACE -Wall -Wextra -Wshadow $<$<BOOL:${NORVA_WERROR}>:-Werror>)
 endif()
 # GCC 12 at -O3 warns about libstdc++'s own string concatenation ("x" + s), a false positive fixed
 # in GCC 13.

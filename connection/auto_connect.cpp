@@ -85,15 +85,16 @@ void norva::auto_connect() {
     }
 }
 
-void norva::start_device(int index, const midi::output_port& output, const midi::input_port& input,
+void norva::start_device(int index, const midi::output_port& output, const midi::input_port& partner_in,
                          bool matched) {
     const std::string& name = output.port_name;
-    const bool direct = connection::port_is_direct_pellan(output) && connection::port_is_direct_pellan(input);
+    const bool direct =
+        connection::port_is_direct_pellan(output) && connection::port_is_direct_pellan(partner_in);
     m_devices[index]->hosted = !direct;
 
     if (matched) {
         cout << "auto-connect: [" << index << "] out " << quoted(name) << " <-> in "
-             << quoted(input.port_name) << " — identity request sent"
+             << quoted(partner_in.port_name) << " — identity request sent"
              << (direct ? " (direct USB: hot-plug via CoreMIDI, heartbeat off)"
                         : " (hosted port: liveness heartbeat on)")
              << endl;

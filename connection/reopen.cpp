@@ -40,35 +40,35 @@ void norva::retry_failed_opens() {
     bool looked = false;
     std::optional<listing> ports_now;
     for (std::size_t i = 0; i < m_failed_opens.size();) {
-        connection::failed_open& f = m_failed_opens[i];
-        if (!f.backoff.tick()) {
+        connection::failed_open& waiting = m_failed_opens[i];
+        if (!waiting.backoff.tick()) {
             ++i;
             continue;
         }
-        const bool matched = is_pellan(f.output.port_name);
+        const bool matched = is_pellan(waiting.output.port_name);
         // Probing switched off since: a connection now would not open it either.
-        if (!matched && !port_is_candidate(f.output)) {
+        if (!matched && !port_is_candidate(waiting.output)) {
             m_failed_opens.erase(m_failed_opens.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if (!std::exchange(looked, true)) ports_now = list_ports_now();
         const midi::output_port* output =
-            ports_now ? midi::find_named(ports_now->outputs, f.output.port_name) : nullptr;
-        const midi::input_port* input =
-            ports_now ? midi::find_named(ports_now->inputs, f.input.port_name) : nullptr;
-        if (!output || !input) { // not listed just now: a change of the lists reconnects
-            f.backoff.failed();
+            ports_now ? midi::find_named(ports_now->outputs, waiting.output.port_name) : nullptr;
+        const midi::input_port* in_port =
+            ports_now ? midi::find_named(ports_now->inputs, waiting.input.port_name) : nullptr;
+        if (!output || !in_port) { // not listed just now: a change of the lists reconnects
+            waiting.backoff.failed();
             ++i;
             continue;
         }
-        f.output = *output;
-        f.input = *input;
+        waiting.output = *output;
+        waiting.input = *in_port;
         try {
-            const int index = append_device(f.output, f.input);
-            now_open.push_back({index, std::move(f), matched});
+            const int index = append_device(waiting.output, waiting.input);
+            now_open.push_back({index, std::move(waiting), matched});
             m_failed_opens.erase(m_failed_opens.begin() + static_cast<std::ptrdiff_t>(i));
         } catch (const std::exception&) {
-            f.backoff.failed();
+            waiting.backoff.failed();
             ++i;
         }
     }
@@ -94,8 +94,8 @@ void norva::retry_failed_opens() {
 
 std::vector<std::string> norva::failed_open_lines() const {
     std::vector<std::string> lines;
-    for (const auto& f : m_failed_opens)
-        lines.push_back("  (not open) \"" + f.output.port_name + "\"  open failed — next try in " +
-                        std::to_string(f.backoff.ticks_to_wait()) + " poll tick(s)");
+    for (const auto& waiting : m_failed_opens)
+        lines.push_back("  (not open) \"" + waiting.output.port_name + "\"  open failed — next try in " +
+                        std::to_string(waiting.backoff.ticks_to_wait()) + " poll tick(s)");
     return lines;
 }

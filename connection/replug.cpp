@@ -24,7 +24,7 @@ bool norva::handles_gone() {
     return std::any_of(m_devices.begin(), m_devices.end(),
                        [&](const auto& d) { return was_removed(d->name); }) ||
            std::any_of(m_failed_opens.begin(), m_failed_opens.end(),
-                       [&](const auto& f) { return was_removed(f.output.port_name); });
+                       [&](const auto& waiting) { return was_removed(waiting.output.port_name); });
 }
 
 void norva::note_send_through(std::int32_t device) {

@@ -61,14 +61,14 @@ void norva::send_step() {
 }
 
 std::int32_t norva::gap_after(const outmsg& m) const {
-    display::pacing_settings settings;
-    settings.pace = m_settings.pace;
-    settings.pace_cjk = m_settings.pace_cjk;
-    settings.pace_cjk_fast = m_settings.pace_cjk_fast;
-    settings.pace_byte = m_settings.pace_byte;
-    settings.fastrx_fw = m_fastrx_fw;
+    display::pacing_settings in_force;
+    in_force.pace = m_settings.pace;
+    in_force.pace_cjk = m_settings.pace_cjk;
+    in_force.pace_cjk_fast = m_settings.pace_cjk_fast;
+    in_force.pace_byte = m_settings.pace_byte;
+    in_force.fastrx_fw = m_fastrx_fw;
 
     std::optional<devices::firmware_version> firmware;
     if (valid_device(m.device)) firmware = m_devices[m.device]->firmware();
-    return display::gap_after(m.bytes, firmware, settings);
+    return display::gap_after(m.bytes, firmware, in_force);
 }

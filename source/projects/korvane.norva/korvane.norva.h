@@ -428,7 +428,7 @@ public:
     void auto_connect();
     void scan_devices();
     // A record just opened: its hosted flag, its connect line, and its Identity Request.
-    void start_device(int index, const midi::output_port& output, const midi::input_port& input,
+    void start_device(int index, const midi::output_port& output, const midi::input_port& partner_in,
                       bool matched);
     void post_probe_summary(int probed);
 
