@@ -16,4 +16,17 @@ if(NOT nlohmann_json_FOUND AND CMAKE_CROSSCOMPILING)
     return()
   endif()
 endif()
+# A build for Max on a machine without it fetches it: the package's patchers are written with it.
+if(NOT nlohmann_json_FOUND AND NORVA_MAX_PACKAGE)
+  include(${PROJECT_SOURCE_DIR}/cmake/NorvaFetch.cmake)
+  set(norva_json_repository "https://github.com/nlohmann/json.git")
+  norva_fetch_reachable(nlohmann_json "${norva_json_repository}" FETCHCONTENT_SOURCE_DIR_NLOHMANN_JSON)
+  FetchContent_Declare(nlohmann_json
+    GIT_REPOSITORY "${norva_json_repository}"
+    GIT_TAG 9cca280a4d0ccf0c08f47a99aa71d1b0e52f8d03) # v3.11.3
+  set(JSON_BuildTests OFF CACHE INTERNAL "")
+  set(JSON_Install OFF CACHE INTERNAL "")
+  FetchContent_MakeAvailable(nlohmann_json)
+  return()
+endif()
 find_package(nlohmann_json 3 REQUIRED)

@@ -6,14 +6,17 @@
 #   2. a source folder given as LIBREMIDI_SOURCE_DIR, added with add_subdirectory
 #      (target `libremidi`, alias `libremidi::libremidi`);
 #   3. only when <may-fetch> is true (NORVA_LIBREMIDI=ON with NORVA_LIBREMIDI_FETCH=ON): FetchContent of
-#      NORVA_LIBREMIDI_GIT_TAG from NORVA_LIBREMIDI_GIT_REPOSITORY.
+#      NORVA_LIBREMIDI_GIT_TAG from NORVA_LIBREMIDI_GIT_REPOSITORY (FETCHCONTENT_SOURCE_DIR_LIBREMIDI
+#      giving a local copy instead).
 include_guard(GLOBAL)
 
 set(LIBREMIDI_SOURCE_DIR "" CACHE PATH "A libremidi 5.4 source folder to build the MIDI adapter with")
 option(NORVA_LIBREMIDI_FETCH "With NORVA_LIBREMIDI=ON, download libremidi when it is not found" OFF)
-set(NORVA_LIBREMIDI_GIT_REPOSITORY "https://github.com/jcelerier/libremidi.git"
+set(NORVA_LIBREMIDI_GIT_REPOSITORY "https://github.com/celtera/libremidi.git"
     CACHE STRING "Where NORVA_LIBREMIDI_FETCH downloads libremidi from")
-set(NORVA_LIBREMIDI_GIT_TAG "v5.4.2" CACHE STRING "The libremidi tag NORVA_LIBREMIDI_FETCH downloads")
+# v5.4.2, by commit: a tag can be moved.
+set(NORVA_LIBREMIDI_GIT_TAG "6e3e8af0d80291fbd1ca10907aa7ceb13491afa9"
+    CACHE STRING "The libremidi commit NORVA_LIBREMIDI_FETCH downloads (v5.4.2)")
 
 # How to provide libremidi, for the messages.
 set(NORVA_LIBREMIDI_HOW_TO
@@ -82,19 +85,19 @@ function(norva_provide_libremidi target_var origin_var may_fetch)
   endif()
 
   if(may_fetch)
-    include(FetchContent)
+    include(${PROJECT_SOURCE_DIR}/cmake/NorvaFetch.cmake)
+    norva_fetch_reachable(libremidi "${NORVA_LIBREMIDI_GIT_REPOSITORY}" LIBREMIDI_SOURCE_DIR)
     FetchContent_Declare(libremidi
       GIT_REPOSITORY "${NORVA_LIBREMIDI_GIT_REPOSITORY}"
-      GIT_TAG "${NORVA_LIBREMIDI_GIT_TAG}"
-      GIT_SHALLOW TRUE)
+      GIT_TAG "${NORVA_LIBREMIDI_GIT_TAG}")
     _norva_libremidi_source_options()
     FetchContent_MakeAvailable(libremidi)
     _norva_libremidi_target(found)
     if(NOT found)
-      message(FATAL_ERROR "the downloaded libremidi ${NORVA_LIBREMIDI_GIT_TAG} made no libremidi target")
+      message(FATAL_ERROR "the fetched libremidi ${NORVA_LIBREMIDI_GIT_TAG} made no libremidi target")
     endif()
     set(${target_var} ${found} PARENT_SCOPE)
-    set(${origin_var} "libremidi ${NORVA_LIBREMIDI_GIT_TAG} downloaded from ${NORVA_LIBREMIDI_GIT_REPOSITORY}"
+    set(${origin_var} "libremidi ${NORVA_LIBREMIDI_GIT_TAG} fetched from ${NORVA_LIBREMIDI_GIT_REPOSITORY}"
         PARENT_SCOPE)
   endif()
 endfunction()

@@ -163,14 +163,26 @@ if(APPLE OR WIN32)
               "$<TARGET_BUNDLE_CONTENT_DIR:norva_max_external>/PkgInfo"
       COMMENT "Copy PkgInfo"
       VERBATIM)
-    option(NORVA_CODESIGN "Sign korvane.norva.mxo (NORVA_CODESIGN_IDENTITY, ad hoc by default)" ON)
-    set(NORVA_CODESIGN_IDENTITY "-" CACHE STRING "The identity that signs korvane.norva.mxo")
-    if(NORVA_CODESIGN)
+    # Signed as max-sdk-base's max-posttarget.cmake signs, with its options: ad hoc unless
+    # MAX_SDK_CODESIGN_IDENTITY names an identity of this Mac's keychain (arm64 loads no unsigned code).
+    option(MAX_SDK_CODESIGN_EXTERNS "Sign korvane.norva.mxo (MAX_SDK_CODESIGN_IDENTITY, ad hoc by default)" ON)
+    set(MAX_SDK_CODESIGN_IDENTITY "-" CACHE STRING "The identity that signs korvane.norva.mxo (- for ad hoc)")
+    set(norva_codesign_identity "${MAX_SDK_CODESIGN_IDENTITY}")
+    if(MAX_SDK_CODESIGN_EXTERNS AND NOT norva_codesign_identity STREQUAL "-")
+      execute_process(COMMAND security find-identity -p codesigning -v OUTPUT_VARIABLE norva_identities)
+      if(NOT norva_identities MATCHES "${norva_codesign_identity}")
+        message(STATUS "No code signing identity ${norva_codesign_identity}: korvane.norva.mxo is signed ad hoc")
+        set(norva_codesign_identity "-")
+      endif()
+    endif()
+    if(MAX_SDK_CODESIGN_EXTERNS)
       add_custom_command(TARGET norva_max_external POST_BUILD
-        COMMAND codesign -s "${NORVA_CODESIGN_IDENTITY}" -f --deep "$<TARGET_BUNDLE_DIR:norva_max_external>"
+        COMMAND codesign -s "${norva_codesign_identity}" -f --deep "$<TARGET_BUNDLE_DIR:norva_max_external>"
         COMMENT "Signing korvane.norva.mxo"
         VERBATIM)
     endif()
+    # Installed as built: rewriting a run path at install would break the signature.
+    set_target_properties(norva_max_external PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
   else()
     # The SDK links Max's import libraries and builds with the static runtime (/MT); libremidi,
     # linked in, must be built with the same runtime (-DCMAKE_MSVC_RUNTIME_LIBRARY=MultiThreaded).
@@ -184,7 +196,8 @@ if(APPLE OR WIN32)
       "${PROJECT_SOURCE_DIR}/source/projects/korvane.norva/dll_main_windows.cpp")
     if(MINGW)
       # Max ships none of mingw's runtime DLLs (libstdc++, libgcc_s, libwinpthread): link them in.
-      target_link_options(norva_max_external PRIVATE -static)
+      # A release carries no symbols, of ours or of the runtime's static libraries.
+      target_link_options(norva_max_external PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
     endif()
     set_target_properties(norva_max_external norva_min_midi PROPERTIES
       MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")

@@ -46,9 +46,9 @@ void norva::send_norva_message(const atoms& args) {
     // The prefix goes into the frame as it is: a byte of 0x80 or above is a MIDI status byte
     // (F7 ends the SysEx early, FF is System Reset), never a prefix.
     if (static_cast<unsigned char>(prefix) >= 0x80) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(prefix));
-        cerr << "sendNorvaMessage: prefix byte " << byte << " is not 7-bit ASCII — nothing sent" << endl;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(prefix));
+        cerr << "sendNorvaMessage: prefix byte " << hex << " is not 7-bit ASCII — nothing sent" << endl;
         return;
     }
     const std::string body = atoms_to_text(atoms(args.begin() + 1, args.end()));
