@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto notes = argc == 4 ? norva_package::read_page_notes(argv[3]) : c74::min::page_notes{};
+        auto notes = argc == 4 ? norva_package::read_page_notes(argv[3]) : c74::min::page_notes{};
+        notes.version = NORVA_VERSION;
         // The virtual clock starts no scheduler thread; the pages need no time to pass.
         runtime::runtime host{runtime::clock_mode::virtual_time};
         host.load_module(argv[1]);

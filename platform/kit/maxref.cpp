@@ -158,6 +158,7 @@ std::string make_maxref(const class_info& info, const page_notes& notes) {
 
     page.open("metadatalist");
     page.text("metadata", info.author, attr("name", "author"));
+    if (!notes.version.empty()) page.text("metadata", notes.version, attr("name", "version"));
     for (const auto& tag : comma_list(info.tags))
         page.text("metadata", tag, attr("name", "tag"));
     page.close("metadatalist");

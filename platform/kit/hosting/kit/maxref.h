@@ -28,6 +28,7 @@ struct output_entry {
 struct page_notes {
     std::map<std::string, std::vector<method_argument>> arguments; // by message name
     std::vector<output_entry> output;                              // the status outlet's vocabulary
+    std::string version;                                           // the package's, when given
 };
 
 // The page for one class, laid out as Min's doc_update writes it (its DO-NOT-EDIT comment,
