@@ -86,7 +86,7 @@ function(norva_provide_libremidi target_var origin_var may_fetch)
 
   if(may_fetch)
     include(${PROJECT_SOURCE_DIR}/cmake/NorvaFetch.cmake)
-    norva_fetch_reachable(libremidi "${NORVA_LIBREMIDI_GIT_REPOSITORY}" LIBREMIDI_SOURCE_DIR)
+    norva_fetch_reachable(libremidi "${NORVA_LIBREMIDI_GIT_REPOSITORY}" LIBREMIDI_SOURCE_DIR libremidi)
     FetchContent_Declare(libremidi
       GIT_REPOSITORY "${NORVA_LIBREMIDI_GIT_REPOSITORY}"
       GIT_TAG "${NORVA_LIBREMIDI_GIT_TAG}")

@@ -19,6 +19,7 @@ if(NOT (APPLE OR WIN32))
   message(FATAL_ERROR "NORVA_MAX_PACKAGE builds the Max external, for macOS or Windows only (this is ${CMAKE_SYSTEM_NAME})")
 endif()
 include(${PROJECT_SOURCE_DIR}/cmake/NorvaFetch.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/NorvaMinApiCheck.cmake)
 
 set(NORVA_MIN_API_GIT_REPOSITORY "https://github.com/Cycling74/min-api.git"
     CACHE STRING "Where a build for Max fetches Min-API from")
@@ -28,7 +29,7 @@ set(NORVA_MIN_API_GIT_TAG "99fed50b4cadaf89d0d8b3776f91af0545413d5f"
 set(NORVA_MIN_API_DIR "" CACHE PATH "A min-api checkout with its submodules, to build against the real Min-API")
 norva_local_source(NORVA_MIN_API_DIR)
 if(NORVA_MIN_API_DIR STREQUAL "")
-  norva_fetch_reachable(min_api "${NORVA_MIN_API_GIT_REPOSITORY}" NORVA_MIN_API_DIR)
+  norva_fetch_reachable(min_api "${NORVA_MIN_API_GIT_REPOSITORY}" NORVA_MIN_API_DIR Min-API)
   FetchContent_Declare(min_api
     GIT_REPOSITORY "${NORVA_MIN_API_GIT_REPOSITORY}"
     GIT_TAG "${NORVA_MIN_API_GIT_TAG}"
@@ -39,6 +40,9 @@ if(NORVA_MIN_API_DIR STREQUAL "")
   FetchContent_MakeAvailable(min_api)
   # Not cached: a later configure with a local source replaces the fetched one.
   set(NORVA_MIN_API_DIR "${min_api_SOURCE_DIR}")
+else()
+  # Before anything is fetched for it: a wrong folder fails at once.
+  norva_min_api_check("${NORVA_MIN_API_DIR}")
 endif()
 
 # libremidi from its sources, whatever is installed: a system's copy may be a shared library,

@@ -25,17 +25,8 @@ get_filename_component(norva_min_dir "${NORVA_MIN_API_DIR}" ABSOLUTE)
 set(norva_max_sdk "${norva_min_dir}/max-sdk-base")
 set(norva_c74_support "${norva_max_sdk}/c74support")
 
-function(_norva_min_require path what)
-  if(NOT EXISTS "${path}")
-    message(FATAL_ERROR "NORVA_MIN_API_DIR=${NORVA_MIN_API_DIR}: ${what} is missing (${path}). Give a "
-                        "min-api checkout with its submodules (git clone --recursive, or "
-                        "git submodule update --init --recursive in it).")
-  endif()
-endfunction()
-_norva_min_require("${norva_min_dir}/include/c74_min.h" "min-api's include/c74_min.h")
-_norva_min_require("${norva_min_dir}/include/readerwriterqueue/readerwriterqueue.h"
-                   "the readerwriterqueue submodule")
-_norva_min_require("${norva_c74_support}/max-includes/ext.h" "the max-sdk-base submodule")
+include(${PROJECT_SOURCE_DIR}/cmake/NorvaMinApiCheck.cmake)
+norva_min_api_check("${norva_min_dir}")
 
 # ---- the Max and Min headers, as min-pretarget.cmake lists them in C74_INCLUDES
 add_library(norva_min_api INTERFACE)
@@ -232,8 +223,8 @@ endif()
 
 if((WIN32 OR UNIX AND NOT APPLE) AND NORVA_TESTS)
   # ---- the object under min-api's mock kernel, as test/min-object-unittest.cmake builds it
-  _norva_min_require("${norva_min_dir}/test/mock/c74_mock.cpp" "min-api's mock kernel (test/mock)")
-  _norva_min_require("${norva_min_dir}/test/catch.hpp" "min-api's test/catch.hpp")
+  norva_min_api_require("${norva_min_dir}/test/mock/c74_mock.cpp" "min-api's mock kernel (test/mock)")
+  norva_min_api_require("${norva_min_dir}/test/catch.hpp" "min-api's test/catch.hpp")
 
   add_library(norva_min_mock_kernel SHARED "${norva_min_dir}/test/mock/c74_mock.cpp")
   target_include_directories(norva_min_mock_kernel PRIVATE "${norva_min_dir}/test/mock")
