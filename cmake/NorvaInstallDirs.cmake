@@ -6,12 +6,19 @@
 #                            does not carry it) and the MIDI layer, for norva-host
 #   share/korvane.norva/examples/   norva-host's rig files and message scripts (no Max files)
 # Every run path is relative ($ORIGIN), so an installed tree can be moved as a whole.
+# A build for Max's release (NORVA_MAX_PACKAGE) installs korvane/ alone, so that its prefix can
+# be Max's Packages folder; norva-host and the kit's plug-in only with --component host.
 # On Windows the libraries are DLLs, which a program finds beside itself and Max in a package's
 # support/ folder: norva-host's are in bin/, and no run paths exist.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
 set(NORVA_INSTALL_PACKAGE_DIR korvane)
+if(NORVA_MAX_PACKAGE)
+  set(NORVA_INSTALL_HOST_ONLY EXCLUDE_FROM_ALL)
+else()
+  set(NORVA_INSTALL_HOST_ONLY "")
+endif()
 set(NORVA_INSTALL_HOST_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/korvane.norva/examples)
 
 # A path from one install folder to another, for run paths and norva-host's plug-in lookup.
