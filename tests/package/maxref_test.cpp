@@ -25,9 +25,13 @@ std::string contents(const std::string& path) {
     return s.str();
 }
 
-// The notes the build adds, from the project's own tables.
+// The notes the build adds: the project's own tables and version.
 const c74::min::page_notes& project_notes() {
-    static const auto notes = norva_package::read_page_notes(NORVA_PACKAGE_SOURCES);
+    static const auto notes = [] {
+        auto read = norva_package::read_page_notes(NORVA_PACKAGE_SOURCES);
+        read.version = NORVA_VERSION;
+        return read;
+    }();
     return notes;
 }
 
@@ -72,6 +76,7 @@ void expect_page_matches(const pugi::xml_document& doc, const c74::min::class_in
     for (auto m : root.child("metadatalist").children("metadata"))
         metadata.emplace_back(m.attribute("name").value(), m.child_value());
     EXPECT_THAT(metadata, ElementsAre(std::pair{std::string{"author"}, std::string{"Korvane"}},
+                                      std::pair{std::string{"version"}, std::string{NORVA_VERSION}},
                                       std::pair{std::string{"tag"}, std::string{"midi"}}));
 
     const auto inlets = children(root.child("inletlist"), "inlet");

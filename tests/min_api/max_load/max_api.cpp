@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -556,7 +557,7 @@ short path_getpath(short, const char*, short*) {
     return 1;
 }
 short path_nameconform(C74_CONST char* src, char* dst, long, long) {
-    std::strcpy(dst, src);
+    std::memcpy(dst, src, std::strlen(src) + 1);
     return 0;
 }
 t_dictionary* dictionary_new() {
