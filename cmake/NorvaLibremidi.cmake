@@ -97,7 +97,11 @@ function(norva_provide_libremidi target_var origin_var may_fetch)
       message(FATAL_ERROR "the fetched libremidi ${NORVA_LIBREMIDI_GIT_TAG} made no libremidi target")
     endif()
     set(${target_var} ${found} PARENT_SCOPE)
-    set(${origin_var} "libremidi ${NORVA_LIBREMIDI_GIT_TAG} fetched from ${NORVA_LIBREMIDI_GIT_REPOSITORY}"
-        PARENT_SCOPE)
+    if(FETCHCONTENT_SOURCE_DIR_LIBREMIDI)
+      set(${origin_var} "libremidi from FETCHCONTENT_SOURCE_DIR_LIBREMIDI=${FETCHCONTENT_SOURCE_DIR_LIBREMIDI}" PARENT_SCOPE)
+    else()
+      set(${origin_var} "libremidi ${NORVA_LIBREMIDI_GIT_TAG} fetched from ${NORVA_LIBREMIDI_GIT_REPOSITORY}"
+          PARENT_SCOPE)
+    endif()
   endif()
 endfunction()

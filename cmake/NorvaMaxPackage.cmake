@@ -40,6 +40,7 @@ if(NORVA_MIN_API_DIR STREQUAL "")
   FetchContent_MakeAvailable(min_api)
   # Not cached: a later configure with a local source replaces the fetched one.
   set(NORVA_MIN_API_DIR "${min_api_SOURCE_DIR}")
+  norva_min_api_check("${NORVA_MIN_API_DIR}") # FETCHCONTENT_SOURCE_DIR_MIN_API may name any folder
 else()
   # Before anything is fetched for it: a wrong folder fails at once.
   norva_min_api_check("${NORVA_MIN_API_DIR}")
