@@ -50,7 +50,7 @@ if [[ "$preset" == max-windows-mingw ]]; then
   # The windows preset, in a folder of its own so that the test command's build/windows is left as it is.
   source "$root/scripts/lib/wine.sh"
   tests="$root/build/windows-min-api"
-  trap 'norva_wine_stop "$tests"' EXIT
+  trap 'norva_wine_stop "$build"; norva_wine_stop "$tests"' EXIT
   cmake --preset windows -B "$tests" "${sources[@]}"
   norva_wine_start "$tests"
   cmake --build "$tests" -j"$jobs"
