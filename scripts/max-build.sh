@@ -61,6 +61,8 @@ else
   # from vcpkg (there on GitHub's Windows runners; VCPKG_ROOT elsewhere).
   vcpkg_root="${VCPKG_ROOT:-${VCPKG_INSTALLATION_ROOT:-}}"
   [[ -n "$vcpkg_root" ]] || { echo "max-build: the MSVC tests need vcpkg: set VCPKG_ROOT" >&2; exit 1; }
+  # C:\vcpkg as C:/vcpkg: CMake reads a backslash in a path as an escape.
+  if command -v cygpath >/dev/null; then vcpkg_root="$(cygpath -m "$vcpkg_root")"; fi
   "$vcpkg_root/vcpkg" install --triplet x64-windows-static gtest nlohmann-json pugixml
   tests="$root/build/windows-msvc-min-api"
   cmake -S . -B "$tests" -G "Visual Studio 17 2022" -A x64 "${sources[@]}" \
