@@ -42,8 +42,14 @@ source_dir() {
   [[ -n "$found" ]] || { echo "max-build: no $file under $build; set $variable" >&2; exit 1; }
   echo "${found%/"$file"}"
 }
+# A path as CMake takes it: in Git Bash on Windows, C:/x rather than /c/x or C:\x (a backslash is
+# an escape to CMake).
+native_path() {
+  if command -v cygpath >/dev/null; then cygpath -m "$1"; else echo "$1"; fi
+}
 min_api="$(source_dir NORVA_MIN_API_DIR include/c74_min.h)"
 libremidi="$(source_dir LIBREMIDI_SOURCE_DIR include/libremidi/libremidi.hpp)"
+min_api="$(native_path "$min_api")" libremidi="$(native_path "$libremidi")"
 sources=(-DNORVA_MIN_API_DIR="$min_api" -DNORVA_LIBREMIDI=ON -DLIBREMIDI_SOURCE_DIR="$libremidi")
 
 if [[ "$preset" == max-windows-mingw ]]; then
@@ -61,8 +67,7 @@ else
   # from vcpkg (there on GitHub's Windows runners; VCPKG_ROOT elsewhere).
   vcpkg_root="${VCPKG_ROOT:-${VCPKG_INSTALLATION_ROOT:-}}"
   [[ -n "$vcpkg_root" ]] || { echo "max-build: the MSVC tests need vcpkg: set VCPKG_ROOT" >&2; exit 1; }
-  # C:\vcpkg as C:/vcpkg: CMake reads a backslash in a path as an escape.
-  if command -v cygpath >/dev/null; then vcpkg_root="$(cygpath -m "$vcpkg_root")"; fi
+  vcpkg_root="$(native_path "$vcpkg_root")"
   "$vcpkg_root/vcpkg" install --triplet x64-windows-static gtest nlohmann-json pugixml
   tests="$root/build/windows-msvc-min-api"
   cmake -S . -B "$tests" -G "Visual Studio 17 2022" -A x64 "${sources[@]}" \
