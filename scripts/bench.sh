@@ -2,12 +2,13 @@
 # Builds the benchmarks (Release) and prints one table: every row with the baseline it was
 # measured against in the same run and their ratio. Google Benchmark rows are the median of
 # BENCH_REPETITIONS runs (default 5); the details of each run go to stderr.
-# BENCH_JOBS sets the build's parallelism (default: half the cores).
+# BENCH_JOBS sets the build's parallelism (default: CMAKE_BUILD_PARALLEL_LEVEL, else half the cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+source "$root/scripts/lib/jobs.sh"
 "$root/scripts/setup.sh"
-jobs="${BENCH_JOBS:-$(( ($(nproc) + 1) / 2 ))}"
+jobs="${BENCH_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(( ($(norva_cores) + 1) / 2 ))}}"
 repetitions="${BENCH_REPETITIONS:-5}"
 
 cmake --preset bench >/dev/null

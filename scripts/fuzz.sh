@@ -7,6 +7,7 @@
 #   scripts/fuzz.sh [SECONDS]        FUZZ_TARGETS="fuzz_rig fuzz_display" to run only some
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/jobs.sh"
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 [[ "$seconds" =~ ^[0-9]+$ && "$seconds" -gt 0 ]] || { echo "fuzz: SECONDS must be a whole number above 0"; exit 2; }
 command -v clang++ >/dev/null || "$root/scripts/setup.sh"
@@ -16,7 +17,7 @@ targets=(${FUZZ_TARGETS:-fuzz_frames fuzz_identity_reply fuzz_message_line fuzz_
 build="$root/build/fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_FUZZ=ON \
   -DNORVA_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+cmake --build "$build" -j"$(norva_jobs)" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$build/artifacts"
 report=()
