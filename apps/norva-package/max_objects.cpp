@@ -24,8 +24,7 @@ std::optional<object_ports> ports_of_object(const std::string& text) {
     if (name == "sel" || name == "select") {
         std::vector<std::string> types(args.size(), "bang");
         types.push_back("");
-        // The right inlet, which changes what is matched, only with one argument.
-        return object_ports{args.size() == 1 ? 2 : 1, types};
+        return object_ports{2, types};
     }
     if (name == "t" || name == "trigger") {
         std::vector<std::string> types;
