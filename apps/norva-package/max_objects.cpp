@@ -19,7 +19,8 @@ std::optional<object_ports> ports_of_object(const std::string& text) {
     if (name == "r" || name == "receive") return object_ports{0, untyped(1)};
     if (name == "prepend" || name == "deferlow") return object_ports{1, untyped(1)};
     if (name == "loadbang") return object_ports{1, {"bang"}};
-    if (name == "route") return object_ports{2, untyped(args.size() + 1)};
+    // Max 8 gives each argument an inlet of its own, which changes it.
+    if (name == "route") return object_ports{static_cast<int>(args.size()) + 1, untyped(args.size() + 1)};
     if (name == "sel" || name == "select") {
         std::vector<std::string> types(args.size(), "bang");
         types.push_back("");
@@ -35,6 +36,8 @@ std::optional<object_ports> ports_of_object(const std::string& text) {
     if (name == "i" || name == "int" || name == "+" || name == "-") return object_ports{2, {"int"}};
     if (name == "clip") return object_ports{3, untyped(1)};
     if (name == "delay" || name == "del") return object_ports{2, {"bang"}};
+    // Opens the help patch of the object a `help NAME` message names.
+    if (name == "pcontrol") return object_ports{1, untyped(1)};
     return std::nullopt;
 }
 
