@@ -29,6 +29,11 @@ void norva::reset_output_queue() {
     m_send_armed = false;
 }
 
+void norva::forget_send_gap() {
+    m_send_quiet_at = 0;
+    m_last_sent.reset();
+}
+
 void norva::send_step() {
     if (m_outq.empty()) {
         m_send_armed = false;
@@ -36,8 +41,10 @@ void norva::send_step() {
     }
     const outmsg m = m_outq.pop_front();
 
+    std::optional<devices::firmware_version> firmware;
     if (valid_device(m.device)) {
         vdev& d = *m_devices[m.device];
+        firmware = d.firmware();
         // From now on the device has been asked, whether or not the send works.
         if (m.bytes == connection::identity_request) note_request_sent(d);
         if (d.out) {
@@ -51,8 +58,11 @@ void norva::send_step() {
         }
     }
 
-    const std::int32_t gap = gap_after(m);
-    m_send_quiet_at = ::host::now_ms() + gap;
+    const double now = ::host::now_ms();
+    m_last_sent = display::paced(m.bytes, firmware);
+    m_last_sent_at = now;
+    const std::int32_t gap = display::gap_after(*m_last_sent, pacing_in_force());
+    m_send_quiet_at = now + gap;
     if (m_outq.empty()) {
         m_send_armed = false;
         return;
@@ -60,15 +70,22 @@ void norva::send_step() {
     m_send_timer.delay(static_cast<double>(gap));
 }
 
-std::int32_t norva::gap_after(const outmsg& m) const {
+void norva::pacing_changed() {
+    if (!m_last_sent) return;
+    // The gap under way follows the settings now in force, but only ever gets shorter: a raised
+    // pace takes effect from the next message.
+    const double due = m_last_sent_at + display::gap_after(*m_last_sent, pacing_in_force());
+    if (due >= m_send_quiet_at) return;
+    m_send_quiet_at = due;
+    if (m_send_armed) m_send_timer.delay(std::max(0.0, due - ::host::now_ms()));
+}
+
+display::pacing_settings norva::pacing_in_force() const {
     display::pacing_settings in_force;
     in_force.pace = m_settings.pace;
     in_force.pace_cjk = m_settings.pace_cjk;
     in_force.pace_cjk_fast = m_settings.pace_cjk_fast;
     in_force.pace_byte = m_settings.pace_byte;
     in_force.fastrx_fw = m_fastrx_fw;
-
-    std::optional<devices::firmware_version> firmware;
-    if (valid_device(m.device)) firmware = m_devices[m.device]->firmware();
-    return display::gap_after(m.bytes, firmware, in_force);
+    return in_force;
 }

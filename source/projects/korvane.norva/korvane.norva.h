@@ -9,6 +9,7 @@
 #include "devices/inbound_queue.h"
 #include "devices/model_codes.h"
 #include "display/coalescing_queue.h"
+#include "display/pacing.h"
 #include "host/console.h"
 #include "host/work_lock.h"
 #include "midi/midi.h"
@@ -68,6 +69,9 @@ public:
         std::int32_t sweep_ticks = 0;
     };
     settings m_settings;
+    // False while Min constructs the members: the setters it runs meanwhile only store their value,
+    // as the state they would re-time is not there yet. Set by the constructor.
+    bool m_constructed = false;
 
     inlet<> input{this, "(messages) ports / bang / scan / prev|cur|next <text> / set_version"};
 
@@ -76,24 +80,24 @@ public:
     outlet<> midi_output{this, "incoming non-SysEx MIDI (Pellan control: notes/CC) as a list of ints"};
 
     attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"},
-                        setter{locked(MIN_FUNCTION { return int_setting(pace, m_settings.pace, args); })}};
+                        setter{locked(MIN_FUNCTION { return pace_setting(pace, m_settings.pace, args); })}};
 
     attribute<int> pace_cjk{
         this, "pace_cjk", 250,
         description{"ms after a V2 Unicode message for firmware BELOW the fastrx threshold "
                     "(old RX path drops frames mid-render)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk, m_settings.pace_cjk, args); })}};
+        setter{locked(MIN_FUNCTION { return pace_setting(pace_cjk, m_settings.pace_cjk, args); })}};
 
     attribute<int> pace_cjk_fast{
         this, "pace_cjk_fast", 20,
         description{"minimum ms after a V2 Unicode message for firmware at/above the "
                     "fastrx threshold (display refresh cadence is 14ms)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk_fast, m_settings.pace_cjk_fast, args); })}};
+        setter{locked(MIN_FUNCTION { return pace_setting(pace_cjk_fast, m_settings.pace_cjk_fast, args); })}};
 
     attribute<int> pace_byte{
         this, "pace_byte", 5,
         description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_byte, m_settings.pace_byte, args); })}};
+        setter{locked(MIN_FUNCTION { return pace_setting(pace_byte, m_settings.pace_byte, args); })}};
 
     attribute<bool> probe_ports{
         this, "probe_ports", true,
@@ -396,8 +400,12 @@ public:
     // output queue (display/output_queue.cpp)
     display::coalescing_queue<outmsg> m_outq;
     bool m_send_armed = false;
-    // When the gap of the last message of a drained run has passed (scheduler clock, ms).
+    // When the gap after the last message sent ends (scheduler clock, ms): the armed run is due
+    // then, and a message queued into an idle queue waits for it.
     double m_send_quiet_at = 0;
+    // The last message sent and when: a change of the pacing settings re-times its gap.
+    std::optional<display::paced_message> m_last_sent;
+    double m_last_sent_at = 0;
 
     // auxiliary port (auxport/)
     std::unique_ptr<midi::midi_in> m_aux_in;
@@ -414,6 +422,7 @@ public:
                                               const atoms& args);
     atoms int_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args);
     atoms bool_setting(const attribute<bool>& setting, bool& approved, const atoms& args);
+    atoms pace_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args);
     atoms poll_setting(const atoms& args);
     atoms sweep_ticks_setting(const atoms& args);
     void set_fw_latest(const atoms& args);
@@ -488,8 +497,12 @@ public:
     // ---- output queue (display/output_queue.cpp)
     void queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind);
     void send_step();
-    std::int32_t gap_after(const outmsg& m) const;
+    display::pacing_settings pacing_in_force() const;
+    // A pacing setting changed: the gap under way ends no later than its new length.
+    void pacing_changed();
     void reset_output_queue();
+    // A connect command does not wait out the gap of the connection it closed.
+    void forget_send_gap();
 
     // ---- display commands (display/display_commands.cpp)
     void show_song(char prefix, const std::string& text);
