@@ -387,6 +387,8 @@ public:
     std::unique_ptr<midi::observer> m_observer;
     std::string m_port_snapshot;
     bool m_polling = false;
+    // When the armed poll tick fires (scheduler clock, ms).
+    double m_poll_due_at = 0;
     std::atomic<bool> m_ports_dirty{false};
     std::int32_t m_sweep_count = 0;
     std::int32_t m_heartbeat_count = 0;
@@ -443,6 +445,8 @@ public:
 
     // ---- plug-and-play monitoring (connection/monitoring.cpp)
     void start_monitoring();
+    void arm_poll_tick();
+    void poll_changed();
     void ensure_observer();
     std::string snapshot();
     void poll_tick();

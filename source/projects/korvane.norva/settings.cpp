@@ -109,6 +109,7 @@ atoms norva::poll_setting(const atoms& args) {
         v = 1000;
     }
     m_settings.poll = v;
+    if (m_constructed) poll_changed();
     return {v};
 }
 
