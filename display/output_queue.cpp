@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <exception>
 
-void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind) {
+void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind,
+                     std::uint32_t burst) {
     if (!valid_device(device) || bytes.empty()) return;
     // A newer title, loop or tempo text replaces one still waiting for the same display and slot.
     vdev& d = *m_devices[device];
@@ -15,7 +16,7 @@ void norva::queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes
         m_outq.erase_waiting(device, kind, [&d](const outmsg& m) {
             if (m.bytes == connection::identity_request) --d.requests_waiting;
         });
-    m_outq.push_back(outmsg{device, bytes, kind});
+    m_outq.push_back(outmsg{device, bytes, kind, burst});
     if (bytes == connection::identity_request) ++d.requests_waiting;
     if (m_send_armed) return; // the running cycle reaches it
     m_send_armed = true;
@@ -48,13 +49,16 @@ void norva::send_step() {
         // From now on the device has been asked, whether or not the send works.
         if (m.bytes == connection::identity_request) note_request_sent(d);
         if (d.out) {
+            bool sent = false;
             try {
                 d.out->send_message(m.bytes.data(), m.bytes.size());
+                sent = true;
                 note_send_through(m.device);
             } catch (const std::exception& e) {
                 // One line per failing device, not one per frame.
                 if (note_send_failure(m.device)) cerr << "send failed: " << e.what() << endl;
             }
+            note_burst_outcome(m, sent);
         }
     }
 

@@ -342,6 +342,10 @@ public:
         std::int32_t probe_place = 0;
         double request_sent_at = 0;
         std::int32_t connect_bursts = 0;
+        // Connect bursts queued for it, and the latest one of them a frame of which failed to send
+        // (0: none lost). A lost burst is sent again once a send to it goes through.
+        std::uint32_t bursts_queued = 0;
+        std::uint32_t lost_burst = 0;
         std::int32_t fw_build = -1;
         bool sent_ok = false;      // a send on these handles went through
         bool send_failing = false; // its failing sends are reported; quiet until one goes through
@@ -358,6 +362,7 @@ public:
         std::int32_t device = 0;
         std::vector<std::uint8_t> bytes;
         char kind = 0;
+        std::uint32_t burst = 0; // the device's connect burst it belongs to, 0 for none
     };
 
     // The device number of what the aux port receives, and the generation of its messages: no
@@ -493,13 +498,17 @@ public:
     void connect_all();
     void connect_tick();
     void reset_handshake();
+    // The output queue tells the handshake whether each message it released went out.
+    void note_burst_outcome(const outmsg& m, bool sent);
 
     // ---- frames (display/frames.cpp)
     static std::vector<std::uint8_t> build_legacy(char prefix, std::string_view text);
     std::vector<std::uint8_t> build_for(bool is_v2, char prefix, std::string_view text) const;
 
     // ---- output queue (display/output_queue.cpp)
-    void queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind);
+    // burst: the connect burst the message belongs to (do_connect_burst), 0 for any other.
+    void queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind,
+                  std::uint32_t burst = 0);
     void send_step();
     display::pacing_settings pacing_in_force() const;
     // A pacing setting changed: the gap under way ends no later than its new length.
