@@ -20,6 +20,7 @@ std::string quoted(const std::string& text) {
 } // namespace
 
 void norva::connect_command() {
+    forget_send_gap(); // the devices it reopens are asked at once
     auto_connect();
     start_monitoring();
 }

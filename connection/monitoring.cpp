@@ -30,7 +30,19 @@ void norva::start_monitoring() {
     // A timer already running keeps its cadence; repeated connect commands start it only once.
     if (m_polling || m_settings.poll <= 0) return;
     m_polling = true;
+    arm_poll_tick();
+}
+
+void norva::arm_poll_tick() {
+    m_poll_due_at = ::host::now_ms() + m_settings.poll;
     m_poll_timer.delay(m_settings.poll);
+}
+
+void norva::poll_changed() {
+    // A shorter interval than the time left takes over from now; a longer or equal one keeps the
+    // running cadence, and 0 or less still stops polling at the armed tick.
+    if (!m_polling || m_settings.poll <= 0) return;
+    if (m_settings.poll < m_poll_due_at - ::host::now_ms()) arm_poll_tick();
 }
 
 void norva::ensure_observer() {
@@ -108,7 +120,7 @@ void norva::poll_tick() {
         // marked on with nothing left to restart it.
         cerr << "poll failed: " << e.what() << endl;
     }
-    m_poll_timer.delay(m_settings.poll);
+    arm_poll_tick();
 }
 
 void norva::liveness_probe() {

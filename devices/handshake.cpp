@@ -21,13 +21,35 @@ void norva::schedule_connect_bursts(int device) {
 
 void norva::do_connect_burst(int device) {
     if (!is_display(device)) return;
-    const bool v2 = m_devices[device]->is_v2;
-    queue_to(device, build_legacy('d', m_host_version), display::never_coalesced);
-    queue_to(device, build_legacy('e', "CONNECTED"), display::never_coalesced);
-    queue_to(device, build_for(v2, 'a', m_prev_title), 'a');
-    queue_to(device, build_for(v2, 'b', m_cur_title), 'b');
-    queue_to(device, build_for(v2, 'c', m_next_title), 'c');
-    status_output.send("connected", device, symbol{m_devices[device]->name});
+    vdev& d = *m_devices[device];
+    const bool v2 = d.is_v2;
+    // Numbered, so that the send step can tell which burst a lost frame belonged to.
+    const std::uint32_t burst = ++d.bursts_queued;
+    queue_to(device, build_legacy('d', m_host_version), display::never_coalesced, burst);
+    queue_to(device, build_legacy('e', "CONNECTED"), display::never_coalesced, burst);
+    queue_to(device, build_for(v2, 'a', m_prev_title), 'a', burst);
+    queue_to(device, build_for(v2, 'b', m_cur_title), 'b', burst);
+    queue_to(device, build_for(v2, 'c', m_next_title), 'c', burst);
+    status_output.send("connected", device, symbol{d.name});
+}
+
+void norva::note_burst_outcome(const outmsg& m, bool sent) {
+    vdev& d = *m_devices[m.device];
+    if (!sent) {
+        // The display may show neither CONNECTED nor the titles: it is owed the burst again.
+        if (m.burst != 0) d.lost_burst = std::max(d.lost_burst, m.burst);
+        return;
+    }
+    if (d.lost_burst == 0) return;
+    // A newer burst is on its way out: its own frames decide.
+    if (m.burst > d.lost_burst) {
+        d.lost_burst = 0;
+        return;
+    }
+    if (d.bursts_queued != d.lost_burst) return; // a newer burst waits its turn
+    // Sends to it work again: the whole burst once more, reported as any burst is.
+    d.lost_burst = 0;
+    do_connect_burst(m.device);
 }
 
 void norva::reset_handshake() {

@@ -22,12 +22,22 @@ std::int32_t base_gap(std::size_t n, const pacing_settings& settings) {
     return clamp32(std::int64_t{settings.pace} + bytes * settings.pace_byte / 10);
 }
 
+paced_message paced(std::span<const std::uint8_t> message,
+                    std::optional<devices::firmware_version> firmware) {
+    return {message.size(), is_v2_frame(message), firmware};
+}
+
+std::int32_t gap_after(const paced_message& message, const pacing_settings& settings) {
+    const std::int32_t base = base_gap(message.size, settings);
+    if (!message.v2) return base;
+    if (!message.firmware || devices::old_receive_path(*message.firmware, settings.fastrx_fw))
+        return settings.pace_cjk;
+    return std::max(base, settings.pace_cjk_fast);
+}
+
 std::int32_t gap_after(std::span<const std::uint8_t> message,
                        std::optional<devices::firmware_version> firmware, const pacing_settings& settings) {
-    const std::int32_t base = base_gap(message.size(), settings);
-    if (!is_v2_frame(message)) return base;
-    if (!firmware || devices::old_receive_path(*firmware, settings.fastrx_fw)) return settings.pace_cjk;
-    return std::max(base, settings.pace_cjk_fast);
+    return gap_after(paced(message, firmware), settings);
 }
 
 } // namespace display

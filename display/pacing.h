@@ -4,6 +4,7 @@
 #include "devices/firmware.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,6 +21,18 @@ struct pacing_settings {
 
 // pace + n * pace_byte / 10, truncating.
 std::int32_t base_gap(std::size_t n, const pacing_settings& settings);
+
+// What the gap after a message depends on besides the settings, kept for the last one sent so
+// that a change of the settings can be applied to the gap under way.
+struct paced_message {
+    std::size_t size = 0;
+    bool v2 = false;
+    std::optional<devices::firmware_version> firmware; // empty: its device is no longer listed
+};
+
+paced_message paced(std::span<const std::uint8_t> message, std::optional<devices::firmware_version> firmware);
+
+std::int32_t gap_after(const paced_message& message, const pacing_settings& settings);
 
 // firmware is empty when the message's device is no longer in the list.
 std::int32_t gap_after(std::span<const std::uint8_t> message,

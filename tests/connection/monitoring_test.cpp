@@ -91,6 +91,53 @@ TEST(poll_timer, poll_0_stops_it_at_the_next_tick_until_the_next_bang) {
     EXPECT_THAT(identity_requests_at(f, "Pellan 2"), ElementsAre(0, 12500, 16500));
 }
 
+// A poll set lower than the time left on the armed tick takes over from now; a higher one, or one
+// the armed tick comes sooner than, keeps the running cadence. Each tick shows as the reconnection
+// for a port plugged (then unplugged) just before it.
+TEST(poll_timer, a_poll_changed_while_armed_sets_when_the_next_ticks_come) {
+    struct change_case {
+        const char* box_args;
+        const char* change; // at 500
+        double first_tick;
+        double second_tick;
+    };
+    const change_case cases[] = {
+        {"@poll 2147483648", "poll 1000", 1500, 2500},
+        {"@poll 100000", "poll 250", 750, 1000},
+        {"", "poll 5000", 1000, 6000},
+        {"", "poll 800", 1000, 1800},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f{R"({"ports":[{"name":"Pellan 2","device":{"kind":"controller"}},
+                                            {"name":"Synth","plugged":false}]})",
+                               c.box_args};
+        f.send("bang");
+        f.advance(500);
+        f.send(c.change);
+        f.advance(1);
+        f.sim().plug("Synth");
+        f.advance(c.first_tick - f.now());
+        f.advance(1);
+        f.sim().unplug("Synth");
+        f.advance(c.second_tick - f.now());
+        EXPECT_THAT(reconnections(f), ElementsAre(0, c.first_tick, c.second_tick)) << c.change;
+        EXPECT_TRUE(f.polling()) << c.change;
+    }
+}
+
+TEST(poll_timer, poll_0_while_a_long_tick_is_armed_stops_polling_at_that_tick) {
+    support::rig_fixture f{one_controller, "@poll 100000"};
+    f.send("bang");
+    f.advance(500);
+    f.send("poll 0");
+    f.send("poll -5");
+    f.advance(99000);
+    EXPECT_TRUE(f.polling());
+    f.advance(1000);
+    EXPECT_FALSE(f.polling());
+    EXPECT_FALSE(f.poll_tick_pending());
+}
+
 TEST(hot_plug, an_unplugged_or_plugged_port_reconnects_at_the_next_tick) {
     support::rig_fixture f{direct_display_and_controller};
     f.send("bang");

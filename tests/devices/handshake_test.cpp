@@ -186,6 +186,62 @@ TEST(handshake, a_new_reply_while_pending_counts_both_bursts_from_it) {
     EXPECT_EQ(times_of(f, 1, R"(connected 0 "Floor Norva")"), at);
 }
 
+// Sends to a direct display fail from the start, yet its boot announcement comes in: both bursts
+// are lost, and the first send that goes through once the fault is gone brings the burst back.
+TEST(handshake, a_burst_lost_to_failing_sends_goes_again_once_a_send_goes_through) {
+    support::rig_fixture f{rig};
+    f.sim().fail_send("Floor Norva", "refused");
+    identify(f, "Floor Norva");
+    f.advance(100);
+    f.sim().reboot("Floor Norva");
+    f.advance(3000);
+    const double announced_at = reply_time(f, 0);
+    ASSERT_EQ(connected_lines(f).size(), 2u);
+    EXPECT_THAT(f.received_bytes("Floor Norva"), IsEmpty());
+
+    f.send("cur still failing");
+    f.advance(100);
+    f.sim().fail_send("Floor Norva", "");
+    const double healed_at = f.now();
+    f.send("cur Encore");
+    f.advance(3000);
+    EXPECT_EQ(times_of(f, 1, R"(connected 0 "Floor Norva")"),
+              (std::vector<double>{announced_at + 200, announced_at + 1500, healed_at}));
+    auto expected = burst();
+    expected[3] = hex("F0 62 20 45 4E 43 4F 52 45 F7");
+    expected.insert(expected.begin(), expected[3]);
+    EXPECT_THAT(f.received_bytes("Floor Norva"), ElementsAreArray(expected));
+    const auto shown = f.sim().display("Floor Norva");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->connected);
+    EXPECT_EQ(shown->host_version, "KIV PRO 3.0.0");
+    EXPECT_EQ(shown->cur_title, "ENCORE");
+}
+
+// What went out whole is not sent again: a later burst that got through makes up for a lost one,
+// and a lost title is no lost handshake.
+TEST(handshake, a_burst_that_got_through_is_not_sent_again) {
+    support::rig_fixture f{rig};
+    identify(f, "Floor Norva");
+    f.advance(100);
+    f.sim().fail_send("Floor Norva", "refused");
+    f.sim().reboot("Floor Norva");
+    f.advance(1000); // the first burst is lost
+    f.sim().fail_send("Floor Norva", "");
+    f.advance(2000); // the second goes through
+    f.sim().fail_send("Floor Norva", "refused");
+    f.send("cur lost");
+    f.advance(100);
+    f.sim().fail_send("Floor Norva", "");
+    f.send("cur shown");
+    f.advance(3000);
+    EXPECT_EQ(connected_lines(f).size(), 2u); // the reboot's two, counted from its announcement
+    const auto shown = f.sim().display("Floor Norva");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->connected);
+    EXPECT_EQ(shown->cur_title, "SHOWN");
+}
+
 TEST(handshake, a_device_demoted_between_the_bursts_uses_up_its_second_silently) {
     support::rig_fixture f{rig};
     identify(f, "Floor Norva");

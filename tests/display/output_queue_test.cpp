@@ -179,6 +179,75 @@ TEST(output_queue, a_message_after_the_queue_drained_waits_only_for_what_is_left
     }
 }
 
+// A setting put back must not leave the queue waiting out the gap it made: the next message is due
+// at the last send plus the gap under the settings now in force, and never later than before.
+TEST(output_queue, a_pacing_change_applies_to_the_gap_under_way) {
+    struct change_case {
+        const char* what;
+        std::vector<std::uint8_t> first;
+        record_setup display;
+        const char* box_args;
+        double changed_at;
+        const char* change;
+        double sent_at;
+    };
+    const record_setup fast{"D0", "KF", true, 1, 9, 4};
+    const record_setup old_path{"D0", "KF", true, 1, 9, 3};
+    const change_case cases[] = {
+        {"pace put back after a huge one", identity_request, fast, "@pace 2147483647", 1000, "pace 10", 1000},
+        {"pace lowered mid-gap", identity_request, fast, "", 2, "pace 0", 3},
+        {"pace raised mid-gap does not stretch it", identity_request, fast, "", 2, "pace 1000", 13},
+        {"pace_byte lowered", legacy_of(24), fast, "", 1, "pace_byte 0", 10},
+        {"pace_byte put back", legacy_of(24), fast, "@pace_byte 2147483647", 500, "pace_byte 5", 500},
+        {"pace_cjk lowered", v2_of_text(7), old_path, "", 10, "pace_cjk 100", 100},
+        {"pace_cjk_fast lowered", v2_of_text(7), fast, "", 5, "pace_cjk_fast 0", 17},
+        {"fastrx_fw lowered to the display's firmware", v2_of_text(7), old_path, "", 10, "fastrx_fw 1.9.3",
+         20},
+        {"a setting that is not a number", identity_request, fast, "", 2, "pace zero", 13},
+    };
+    for (const auto& c : cases) {
+        support::rig_fixture f{plain_ports, c.box_args};
+        add_record(f, c.display);
+        const double t0 = f.now();
+        f.obj().queue_to(0, c.first, display::never_coalesced);
+        f.obj().queue_to(0, identity_request, display::never_coalesced);
+        f.advance(c.changed_at);
+        f.send(c.change);
+        f.advance(1000);
+        EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, c.sent_at)) << c.what;
+    }
+}
+
+// The same for the gap an idle queue still owes, and for lowering it twice: a later rise keeps
+// the shorter gap.
+TEST(output_queue, a_pacing_change_applies_to_the_gap_an_idle_queue_owes) {
+    support::rig_fixture f{plain_ports, "@pace 100000"};
+    add_record(f, {"D0"});
+    const double t0 = f.now();
+    f.obj().queue_to(0, identity_request, display::never_coalesced);
+    f.advance(10);
+    ASSERT_TRUE(f.output_idle());
+    f.send("pace 50");
+    f.send("pace 100000");
+    f.send("cur held");
+    f.advance(100);
+    f.send("pace 10");
+    f.send("cur back");
+    f.advance(1000);
+    EXPECT_THAT(times_at(f, "D0", t0), ElementsAre(0, 53, 110));
+    EXPECT_THAT(f.received_bytes("D0").back(), testing::Eq(hex("F0 62 20 42 41 43 4B F7")));
+}
+
+TEST(output_queue, a_connect_command_does_not_wait_out_the_gap_of_the_connection_it_closed) {
+    // A maker's port name with nothing behind it: nothing answers, only the requests show.
+    support::rig_fixture f{R"({"ports":[{"name":"Floor Norva"}]})", "@pace 100000 @poll 0"};
+    f.send("bang");
+    f.advance(10);
+    f.send("bang");
+    f.advance(10);
+    EXPECT_THAT(times_at(f, "Floor Norva", 0), ElementsAre(0, 10));
+}
+
 TEST(output_queue, the_first_message_of_a_fresh_queue_goes_at_once) {
     support::rig_fixture f{plain_ports};
     add_record(f, {"D0"});

@@ -45,12 +45,19 @@ const auto value_of = [](auto member) {
 };
 const auto pace = value_of(&norva::pace);
 const auto pace_byte = value_of(&norva::pace_byte);
+const auto pace_cjk = value_of(&norva::pace_cjk);
+const auto pace_cjk_fast = value_of(&norva::pace_cjk_fast);
 const auto probe_ports = value_of(&norva::probe_ports);
 const auto probe_direct = value_of(&norva::probe_direct);
 
 std::string boolean_warning(int v) {
     return "warning: poll " + std::to_string(v) +
            " looks like a boolean — poll is an interval in ms (1000 = default cadence, 0 = off). Using 1000.";
+}
+
+std::string long_gap_warning(const std::string& setting) {
+    return "warning: " + setting +
+           " makes a gap of a minute or more after a message: nothing else is sent meanwhile";
 }
 
 TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
@@ -102,7 +109,7 @@ TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
         {"poll 4294967301", poll, "2147483647", {}},
         {"poll -2147483649", poll, "-2147483648", {}},
         {"poll 1e12", poll, "2147483647", {}},
-        {"pace 2147483648", pace, "2147483647", {}},
+        {"pace 2147483648", pace, "2147483647", {long_gap_warning("pace 2147483647")}},
         {"pace_byte -1e300", pace_byte, "-2147483648", {}},
         {"sweep_ticks 4294967296", sweep, "2147483647", {}},
         {"probe_direct 4294967296", probe_direct, "1", {}},
@@ -120,6 +127,13 @@ TEST(settings, each_message_stores_its_value_and_posts_what_it_should) {
         {"poll fast", poll, "1000", {"error: poll fast is not a number — keeping 1000"}},
         {"sweep_ticks x", sweep, "30", {"error: sweep_ticks x is not a number — keeping 30"}},
         {"pace ten", pace, "10", {"error: pace ten is not a number — keeping 10"}},
+        // A gap of a minute or more is taken, and said; pace_byte counts over an Identity Request.
+        {"pace 59999", pace, "59999", {}},
+        {"pace 60000", pace, "60000", {long_gap_warning("pace 60000")}},
+        {"pace_cjk 60000", pace_cjk, "60000", {long_gap_warning("pace_cjk 60000")}},
+        {"pace_cjk_fast 1e10", pace_cjk_fast, "2147483647", {long_gap_warning("pace_cjk_fast 2147483647")}},
+        {"pace_byte 99999", pace_byte, "99999", {}},
+        {"pace_byte 100000", pace_byte, "100000", {long_gap_warning("pace_byte 100000")}},
     };
     for (const auto& c : cases) {
         support::rig_fixture f;

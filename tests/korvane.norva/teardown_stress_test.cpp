@@ -50,6 +50,8 @@ TEST(object_stress, messages_from_the_main_and_scheduler_threads_while_ticks_run
             if (box) {
                 box->send("cur", {"from the scheduler", k});
                 box->send("pace", {5 + k % 10});
+                // Lowered and raised by turns: a lower one re-arms the armed poll tick.
+                if (k % 5 == 0) box->send("poll", {100 + k % 3 * 50});
                 if (k % 7 == 0) box->send("connect");
                 ++k;
             }

@@ -138,6 +138,18 @@ norva_host_run(shared_names --stdin input/shared_names.txt --expect expected/sha
 norva_host_run(aux_replug --stdin input/aux_replug.txt --expect expected/aux_replug.out --quiet-stderr
                -- --timestamps --rig input/aux-rig.json)
 
+# Settings put back and sends that work again: each run ends with every display showing the last
+# title and CONNECTED.
+norva_host_run(pace_put_back --stdin input/pace_put_back.txt --count 2 "^\\| cur   AFTER BANG "
+               --count 2 "^\\| ---   STOPPED   CONNECTED " --count 1 "^warning: pace 2147483647 " --quiet-stderr
+               -- --rig ${host_examples}/rigs/two-displays.json)
+norva_host_run(poll_lowered --stdin input/poll_lowered.txt --count 2 "^\\| cur   PLUGGED IN "
+               --count 2 "^\\| ---   STOPPED   CONNECTED " --quiet-stderr
+               -- --rig ${host_examples}/rigs/hot-plug.json)
+norva_host_run(handshake_lost --stdin input/handshake_lost.txt --count 1 "^\\| cur   MAIN THEME "
+               --count 1 "^\\| ---   STOPPED   CONNECTED " --quiet-stderr
+               -- --rig input/faults-rig.json)
+
 # A cross build's norva-host prints what the native one prints, byte for byte, for the demo and
 # each example (the windows preset names the default preset's norva-host).
 if(CMAKE_CROSSCOMPILING)

@@ -9,7 +9,9 @@
 
 // Plain box arguments are accepted and ignored; attribute arguments are applied by the kit after
 // this constructor. Nothing is opened, sent or started here.
-norva::norva(const atoms&) {}
+norva::norva(const atoms&) {
+    m_constructed = true;
+}
 
 norva::~norva() {
     // stop() and unset() do not wait: a tick or drain may be running now, or start after we are

@@ -9,6 +9,7 @@
 #include "devices/inbound_queue.h"
 #include "devices/model_codes.h"
 #include "display/coalescing_queue.h"
+#include "display/pacing.h"
 #include "host/console.h"
 #include "host/work_lock.h"
 #include "midi/midi.h"
@@ -68,6 +69,9 @@ public:
         std::int32_t sweep_ticks = 0;
     };
     settings m_settings;
+    // False while Min constructs the members: the setters it runs meanwhile only store their value,
+    // as the state they would re-time is not there yet. Set by the constructor.
+    bool m_constructed = false;
 
     inlet<> input{this, "(messages) ports / bang / scan / prev|cur|next <text> / set_version"};
 
@@ -76,24 +80,24 @@ public:
     outlet<> midi_output{this, "incoming non-SysEx MIDI (Pellan control: notes/CC) as a list of ints"};
 
     attribute<int> pace{this, "pace", 10, description{"ms between queued MIDI messages"},
-                        setter{locked(MIN_FUNCTION { return int_setting(pace, m_settings.pace, args); })}};
+                        setter{locked(MIN_FUNCTION { return pace_setting(pace, m_settings.pace, args); })}};
 
     attribute<int> pace_cjk{
         this, "pace_cjk", 250,
         description{"ms after a V2 Unicode message for firmware BELOW the fastrx threshold "
                     "(old RX path drops frames mid-render)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk, m_settings.pace_cjk, args); })}};
+        setter{locked(MIN_FUNCTION { return pace_setting(pace_cjk, m_settings.pace_cjk, args); })}};
 
     attribute<int> pace_cjk_fast{
         this, "pace_cjk_fast", 20,
         description{"minimum ms after a V2 Unicode message for firmware at/above the "
                     "fastrx threshold (display refresh cadence is 14ms)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_cjk_fast, m_settings.pace_cjk_fast, args); })}};
+        setter{locked(MIN_FUNCTION { return pace_setting(pace_cjk_fast, m_settings.pace_cjk_fast, args); })}};
 
     attribute<int> pace_byte{
         this, "pace_byte", 5,
         description{"extra gap per byte sent, tenths of a ms (render cost scales with title length)"},
-        setter{locked(MIN_FUNCTION { return int_setting(pace_byte, m_settings.pace_byte, args); })}};
+        setter{locked(MIN_FUNCTION { return pace_setting(pace_byte, m_settings.pace_byte, args); })}};
 
     attribute<bool> probe_ports{
         this, "probe_ports", true,
@@ -338,6 +342,10 @@ public:
         std::int32_t probe_place = 0;
         double request_sent_at = 0;
         std::int32_t connect_bursts = 0;
+        // Connect bursts queued for it, and the latest one of them a frame of which failed to send
+        // (0: none lost). A lost burst is sent again once a send to it goes through.
+        std::uint32_t bursts_queued = 0;
+        std::uint32_t lost_burst = 0;
         std::int32_t fw_build = -1;
         bool sent_ok = false;      // a send on these handles went through
         bool send_failing = false; // its failing sends are reported; quiet until one goes through
@@ -354,6 +362,7 @@ public:
         std::int32_t device = 0;
         std::vector<std::uint8_t> bytes;
         char kind = 0;
+        std::uint32_t burst = 0; // the device's connect burst it belongs to, 0 for none
     };
 
     // The device number of what the aux port receives, and the generation of its messages: no
@@ -383,6 +392,8 @@ public:
     std::unique_ptr<midi::observer> m_observer;
     std::string m_port_snapshot;
     bool m_polling = false;
+    // When the armed poll tick fires (scheduler clock, ms).
+    double m_poll_due_at = 0;
     std::atomic<bool> m_ports_dirty{false};
     std::int32_t m_sweep_count = 0;
     std::int32_t m_heartbeat_count = 0;
@@ -396,8 +407,12 @@ public:
     // output queue (display/output_queue.cpp)
     display::coalescing_queue<outmsg> m_outq;
     bool m_send_armed = false;
-    // When the gap of the last message of a drained run has passed (scheduler clock, ms).
+    // When the gap after the last message sent ends (scheduler clock, ms): the armed run is due
+    // then, and a message queued into an idle queue waits for it.
     double m_send_quiet_at = 0;
+    // The last message sent and when: a change of the pacing settings re-times its gap.
+    std::optional<display::paced_message> m_last_sent;
+    double m_last_sent_at = 0;
 
     // auxiliary port (auxport/)
     std::unique_ptr<midi::midi_in> m_aux_in;
@@ -414,6 +429,7 @@ public:
                                               const atoms& args);
     atoms int_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args);
     atoms bool_setting(const attribute<bool>& setting, bool& approved, const atoms& args);
+    atoms pace_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args);
     atoms poll_setting(const atoms& args);
     atoms sweep_ticks_setting(const atoms& args);
     void set_fw_latest(const atoms& args);
@@ -434,6 +450,8 @@ public:
 
     // ---- plug-and-play monitoring (connection/monitoring.cpp)
     void start_monitoring();
+    void arm_poll_tick();
+    void poll_changed();
     void ensure_observer();
     std::string snapshot();
     void poll_tick();
@@ -480,16 +498,24 @@ public:
     void connect_all();
     void connect_tick();
     void reset_handshake();
+    // The output queue tells the handshake whether each message it released went out.
+    void note_burst_outcome(const outmsg& m, bool sent);
 
     // ---- frames (display/frames.cpp)
     static std::vector<std::uint8_t> build_legacy(char prefix, std::string_view text);
     std::vector<std::uint8_t> build_for(bool is_v2, char prefix, std::string_view text) const;
 
     // ---- output queue (display/output_queue.cpp)
-    void queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind);
+    // burst: the connect burst the message belongs to (do_connect_burst), 0 for any other.
+    void queue_to(std::int32_t device, const std::vector<std::uint8_t>& bytes, char kind,
+                  std::uint32_t burst = 0);
     void send_step();
-    std::int32_t gap_after(const outmsg& m) const;
+    display::pacing_settings pacing_in_force() const;
+    // A pacing setting changed: the gap under way ends no later than its new length.
+    void pacing_changed();
     void reset_output_queue();
+    // A connect command does not wait out the gap of the connection it closed.
+    void forget_send_gap();
 
     // ---- display commands (display/display_commands.cpp)
     void show_song(char prefix, const std::string& text);

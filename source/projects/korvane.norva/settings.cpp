@@ -1,9 +1,11 @@
 // Setters of the attributes, and the messages that change the object's settings.
+#include "connection/identity_request.h"
 #include "host/setting_number.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -48,6 +50,16 @@ std::optional<std::array<std::int32_t, 3>> read_version(const std::string& text)
     return version;
 }
 
+constexpr std::int64_t long_gap_ms = 60000;
+
+// The gap one pacing setting makes by itself after the shortest message it paces: pace_byte is
+// tenths of a ms per byte, counted over an Identity Request; the others are ms.
+std::int64_t pacing_gap_alone(const std::string& name, std::int32_t value) {
+    if (name == "pace_byte")
+        return static_cast<std::int64_t>(connection::identity_request.size()) * value / 10;
+    return value;
+}
+
 std::string version_text(const std::array<std::int32_t, 3>& v) {
     return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]);
 }
@@ -69,6 +81,19 @@ atoms norva::int_setting(const attribute<int>& setting, std::int32_t& approved, 
     return {approved};
 }
 
+// A pacing setting applies to the gap under way. A huge value is kept as given (saturated), but
+// said: a typo such as pace 60000 would otherwise hold every display without a word.
+atoms norva::pace_setting(const attribute<int>& setting, std::int32_t& approved, const atoms& args) {
+    const auto given = setting_value(setting.name(), approved, args);
+    if (!given) return {approved};
+    approved = *given;
+    if (pacing_gap_alone(setting.name(), approved) >= long_gap_ms)
+        cwarn << setting.name() << " " << approved
+              << " makes a gap of a minute or more after a message: nothing else is sent meanwhile" << endl;
+    if (m_constructed) pacing_changed();
+    return {approved};
+}
+
 atoms norva::bool_setting(const attribute<bool>& setting, bool& approved, const atoms& args) {
     if (const auto v = setting_value(setting.name(), approved ? 1 : 0, args)) approved = *v != 0;
     return {approved};
@@ -84,6 +109,7 @@ atoms norva::poll_setting(const atoms& args) {
         v = 1000;
     }
     m_settings.poll = v;
+    if (m_constructed) poll_changed();
     return {v};
 }
 
@@ -109,4 +135,5 @@ void norva::set_fastrx_fw(const atoms& args) {
     }
     m_fastrx_fw = *threshold;
     cout << "fastrx firmware threshold: " << version_text(m_fastrx_fw) << endl;
+    pacing_changed(); // a V2 frame's gap under way may now be the fixed path's
 }
