@@ -382,6 +382,8 @@ public:
     // plug-and-play monitoring (connection/monitoring.cpp)
     std::unique_ptr<midi::observer> m_observer;
     std::string m_port_snapshot;
+    // The last connection failed as a whole; its line is posted, and the retries are quiet.
+    bool m_connection_failed = false;
     bool m_polling = false;
     std::atomic<bool> m_ports_dirty{false};
     std::int32_t m_sweep_count = 0;
