@@ -17,6 +17,8 @@ int norva::open_device(const midi::output_port& output, const midi::input_port& 
 int norva::append_device(const midi::output_port& output, const midi::input_port& in_port) {
     auto d = std::make_unique<vdev>();
     d->name = output.port_name;
+    d->out_port = output;
+    d->in_port = in_port;
     const int index = static_cast<int>(m_devices.size());
 
     // Should an open throw, the half-built record goes, and with it whatever it had opened.

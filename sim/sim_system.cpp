@@ -1,6 +1,8 @@
 // The simulated system: its rig, the host directives, inspection, and ports sending to the host.
 #include "sim/sim_impl.h"
 
+#include "midi/port_busy.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -53,7 +55,8 @@ struct hot_plug_news {
 } // namespace
 
 system::impl::impl(rig r, scheduler s)
-    : clock{std::move(s)} {
+    : clock{std::move(s)}
+    , exclusive{r.exclusive} {
     for (auto& setup : r.ports) {
         port_state p;
         p.present = setup.plugged;
@@ -113,7 +116,16 @@ std::size_t system::impl::resolve(const midi::port_information& port, side s) co
         throw std::runtime_error{"port \"" + port.port_name + "\" has no " +
                                  (s == side::input ? "input" : "output")};
     if (!p.open_fault.empty()) throw std::runtime_error{p.open_fault};
+    if (exclusive && live_handles(*index, s) > 0)
+        throw midi::port_busy{"port \"" + port.port_name + "\" is busy: another client has it open"};
     return *index;
+}
+
+int system::impl::live_handles(std::size_t port, side s) const {
+    const auto epoch = ports[port].epoch;
+    const auto here = [&](const auto& h) { return h.port == port && h.epoch == epoch; };
+    return s == side::input ? static_cast<int>(std::count_if(inputs.begin(), inputs.end(), here))
+                            : static_cast<int>(std::count_if(outputs.begin(), outputs.end(), here));
 }
 
 void system::impl::check_listing() const {
@@ -348,6 +360,14 @@ void system::clear_received() {
         p.received.clear();
 }
 
+std::vector<display_state> system::displays(std::string_view port) const {
+    std::lock_guard lock{m_impl->mutex};
+    std::vector<display_state> each;
+    for (const auto i : m_impl->named(port))
+        if (const auto& p = m_impl->ports[i]; p.display) each.push_back(p.display->state());
+    return each;
+}
+
 std::optional<display_state> system::display(std::string_view port) const {
     std::lock_guard lock{m_impl->mutex};
     for (const auto i : m_impl->named(port))
@@ -357,7 +377,15 @@ std::optional<display_state> system::display(std::string_view port) const {
 
 int system::open_handles() const {
     std::lock_guard lock{m_impl->mutex};
-    return static_cast<int>(m_impl->inputs.size()) + m_impl->open_outputs;
+    return static_cast<int>(m_impl->inputs.size() + m_impl->outputs.size());
+}
+
+std::vector<int> system::open_handles(std::string_view port) const {
+    std::lock_guard lock{m_impl->mutex};
+    std::vector<int> each;
+    for (const auto i : m_impl->named(port))
+        each.push_back(m_impl->live_handles(i, side::input) + m_impl->live_handles(i, side::output));
+    return each;
 }
 
 std::vector<std::string> system::port_names() const {

@@ -65,7 +65,10 @@ public:
     std::vector<bytes> received(std::string_view port) const; // every message the host sent there
     void clear_received();
     std::optional<display_state> display(std::string_view port) const; // the first of that name
-    int open_handles() const;                    // inputs and outputs currently open, all ports
+    int open_handles() const; // inputs and outputs currently open, all ports
+    // Per entry of that name, in rig order: the live handles open on it; the display behind each.
+    std::vector<int> open_handles(std::string_view port) const;
+    std::vector<display_state> displays(std::string_view port) const;
     std::vector<std::string> port_names() const; // once each, in rig order
 
     // Listeners (norva-host prints them as "midi>" and "midi<" lines).

@@ -341,6 +341,9 @@ public:
         std::int32_t fw_build = -1;
         bool sent_ok = false;      // a send on these handles went through
         bool send_failing = false; // its failing sends are reported; quiet until one goes through
+        // The port entries it was opened on: a twin of the same name is another device.
+        midi::output_port out_port;
+        midi::input_port in_port;
 
         devices::firmware_version firmware() const { return {fw_major, fw_minor, fw_patch, fw_build}; }
     };
@@ -451,6 +454,9 @@ public:
 
     // ---- reopening ports whose open failed (connection/reopen.cpp)
     void retry_failed_opens();
+    // The port entries the records were opened on.
+    std::vector<midi::output_port> held_outputs() const;
+    std::vector<midi::input_port> held_inputs() const;
     std::vector<std::string> failed_open_lines() const;
 
     // ---- device counts (connection/device_counts.cpp)
