@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace sim {
@@ -236,11 +237,34 @@ void system::unplug_unannounced(std::string_view port) {
     unplug_ports(port, false);
 }
 
-void system::plug_ports(std::string_view port, bool announce) {
+void system::plug_entry(std::string_view port, std::size_t nth) {
+    plug_ports(port, true, nth);
+}
+
+void system::unplug_entry(std::string_view port, std::size_t nth) {
+    unplug_ports(port, true, nth);
+}
+
+namespace {
+
+// Every entry of the name, or its nth alone.
+std::vector<std::size_t> entries(const system::impl& s, std::string_view port,
+                                 std::optional<std::size_t> nth) {
+    auto all = s.named(port);
+    if (!nth) return all;
+    if (*nth >= all.size())
+        throw std::invalid_argument{"no entry #" + std::to_string(*nth) + " of \"" + std::string{port} +
+                                    "\""};
+    return {all[*nth]};
+}
+
+} // namespace
+
+void system::plug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth) {
     std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
-        for (const auto i : m_impl->named(port)) {
+        for (const auto i : entries(*m_impl, port, nth)) {
             auto& p = m_impl->ports[i];
             if (p.present) continue;
             p.present = true;
@@ -253,11 +277,11 @@ void system::plug_ports(std::string_view port, bool announce) {
         n.tell(true);
 }
 
-void system::unplug_ports(std::string_view port, bool announce) {
+void system::unplug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth) {
     std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
-        for (const auto i : m_impl->named(port)) {
+        for (const auto i : entries(*m_impl, port, nth)) {
             auto& p = m_impl->ports[i];
             if (!p.present) continue;
             news.push_back(news_of(*m_impl, i));

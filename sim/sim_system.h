@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // The same, with no observer told: a backend that missed the notification.
     void plug_unannounced(std::string_view port);
     void unplug_unannounced(std::string_view port);
+    // One entry of a shared name (0 the first in rig order), announced: one of two identical devices.
+    void plug_entry(std::string_view port, std::size_t nth);
+    void unplug_entry(std::string_view port, std::size_t nth);
     void silence(std::string_view port); // the device stops answering; the port stays
     void revive(std::string_view port);
     void reboot(std::string_view port); // the device restarts and sends its boot announcement
@@ -81,8 +85,8 @@ public:
     struct impl;
 
 private:
-    void plug_ports(std::string_view port, bool announce);
-    void unplug_ports(std::string_view port, bool announce);
+    void plug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth = {});
+    void unplug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth = {});
 
     std::shared_ptr<impl> m_impl;
 };

@@ -515,7 +515,13 @@ public:
     void send_aux(const atoms& args);
     void close_aux();
     void release_aux();
-    void open_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port);
+    // Opens the output, then the input; an input that fails leaves the output open.
+    void open_aux_sides(const midi::input_port& in_port, const midi::output_port& out_port);
+    // The pair opened whole: its name, its entries and their twins in the listing it came from.
+    void adopt_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port,
+                        const std::vector<midi::input_port>& inputs,
+                        const std::vector<midi::output_port>& outputs);
+    void fresh_aux_handles();
 
     // ---- the aux port across a replug (auxport/aux_replug.cpp)
     void note_aux_removed(const std::string& name);
