@@ -3,6 +3,7 @@
 #include "auxport/port_choice.h"
 #include "auxport/raw_bytes.h"
 #include "auxport/twins.h"
+#include "connection/open_failure.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <exception>
@@ -81,7 +82,7 @@ void norva::open_aux(const atoms& args) {
         open_aux_sides(*chosen_in, *chosen_out);
         adopt_aux_pair(*chosen_in, *chosen_out, inputs, outputs);
     } catch (const std::exception& e) {
-        cerr << "aux_open failed: " << e.what() << endl;
+        cerr << "aux_open failed: " << connection::open_failure_text(e) << endl;
         status_output.send("aux_open_failed", text);
         return;
     }

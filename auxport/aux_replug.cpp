@@ -1,6 +1,7 @@
 // The aux port follows a replug of its device as the devices do: evidence noted as it comes, acted
 // on at the next poll tick.
 #include "auxport/twins.h"
+#include "connection/open_failure.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <algorithm>
@@ -96,7 +97,8 @@ void norva::reopen_aux() {
         }
         adopt_aux_pair(*in, *out, inputs, outputs);
     } catch (const std::exception& e) {
-        if (!std::exchange(r.reopen_failure_posted, true)) cerr << "aux_open failed: " << e.what() << endl;
+        if (!std::exchange(r.reopen_failure_posted, true))
+            cerr << "aux_open failed: " << connection::open_failure_text(e) << endl;
         return;
     }
     r.away = false;
