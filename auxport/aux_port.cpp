@@ -2,12 +2,15 @@
 // device list.
 #include "auxport/port_choice.h"
 #include "auxport/raw_bytes.h"
+#include "auxport/twins.h"
+#include "connection/open_failure.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <exception>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 void norva::close_aux() {
     // Closed by the patch: a port away after a replug is no longer waited for.
@@ -24,25 +27,34 @@ void norva::release_aux() {
     status_output.send("aux_closed", closed);
 }
 
-void norva::open_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port) {
-    // Built in locals and kept only when both open: a port reported as failed is never left half
-    // open for aux_send to use.
+void norva::open_aux_sides(const midi::input_port& in_port, const midi::output_port& out_port) {
+    // The output is kept once it opened, whatever the input does: aux_send still reaches it.
     auto out = std::make_unique<midi::midi_out>();
     out->open_port(out_port, "libremidi output");
+    m_aux_out = std::move(out);
 
     // Never stale, routed as aux traffic.
     auto in = std::make_unique<midi::midi_in>(inbound_configuration(aux_device, never_stale));
     in->open_port(in_port, "libremidi input");
-
-    m_aux_out = std::move(out);
     m_aux_in = std::move(in);
+}
+
+void norva::adopt_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port,
+                           const std::vector<midi::input_port>& inputs,
+                           const std::vector<midi::output_port>& outputs) {
     m_aux_name = out_port.port_name;
-    // New handles: nothing is known of them yet. A failing streak goes on across a reopen: it
-    // ends when a send goes through.
     auto& r = m_aux_replug;
-    r.input_name = in_port.port_name;
-    r.sent_ok = false;
-    r.handles_failed = false;
+    r.in_entry = in_port;
+    r.out_entry = out_port;
+    r.in_twins = auxport::twins_of(inputs, in_port);
+    r.out_twins = auxport::twins_of(outputs, out_port);
+}
+
+void norva::fresh_aux_handles() {
+    // Nothing is known of new handles yet. A failing streak goes on across a reopen: it ends when a
+    // send goes through.
+    m_aux_replug.sent_ok = false;
+    m_aux_replug.handles_failed = false;
 }
 
 void norva::open_aux(const atoms& args) {
@@ -63,10 +75,14 @@ void norva::open_aux(const atoms& args) {
             status_output.send("aux_open_failed", text);
             return;
         }
-        open_aux_pair(*chosen_in, *chosen_out);
+        fresh_aux_handles();
         m_aux_replug.send_failing = false; // a port the patch chose afresh
+        // An input that fails leaves the output open and the name empty: the pair is not open,
+        // yet what the patch sends still reaches the output, and a close releases it quietly.
+        open_aux_sides(*chosen_in, *chosen_out);
+        adopt_aux_pair(*chosen_in, *chosen_out, inputs, outputs);
     } catch (const std::exception& e) {
-        cerr << "aux_open failed: " << e.what() << endl;
+        cerr << "aux_open failed: " << connection::open_failure_text(e) << endl;
         status_output.send("aux_open_failed", text);
         return;
     }

@@ -21,8 +21,11 @@ std::string quoted(const std::string& text) {
 
 void norva::connect_command() {
     forget_send_gap(); // the devices it reopens are asked at once
+    m_connection_failed = false; // asked for: a failure now is news
     auto_connect();
     start_monitoring();
+    // The lists just recorded were not acted on: forgotten, the tick's comparison connects again.
+    if (m_connection_failed) m_port_snapshot.clear();
 }
 
 void norva::auto_connect() {
@@ -78,11 +81,16 @@ void norva::auto_connect() {
             ++(matched ? connected : probed);
         }
 
+        m_connection_failed = false;
         post_probe_summary(probed);
         status_output.send("pellan", connected > 0 ? 1 : 0);
         update_counts(false);
     } catch (const std::exception& e) {
-        cerr << "auto_connect failed: " << e.what() << endl;
+        // Failed as a whole (the MIDI service restarting, say): the lists recorded before speak of
+        // a connection that is gone, so the tick's next look at the ports finds a change and tries
+        // again. A try that fails again says nothing: the line of the first one stands.
+        m_port_snapshot.clear();
+        if (!std::exchange(m_connection_failed, true)) cerr << "auto_connect failed: " << e.what() << endl;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A device port pair whose open failed (busy, held by another program) is tried again at later poll
 // ticks, backing off: after 1 tick, then 2, 4 and 8, then every 16 ticks until it opens. Its ports
-// are named by the last connection and looked up afresh at each try; a change of the lists
-// reconnects everything, which makes a fresh list of failures.
+// are the entries the last connection listed, looked up afresh at each try (a twin of the same
+// name is another device); a change of the lists reconnects everything, which makes a fresh list
+// of failures.
 #include "midi/ports.h"
 
 #include <algorithm>

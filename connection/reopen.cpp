@@ -1,6 +1,7 @@
 // A device port that failed to open at a connection (busy, held by another program) is tried
 // again at later poll ticks, with back-off, until it opens. Its failure was reported once, by the
 // connection; the tries that fail again say nothing. Once open it starts as any new device does.
+#include "connection/port_entry.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <cstddef>
@@ -52,10 +53,11 @@ void norva::retry_failed_opens() {
             continue;
         }
         if (!std::exchange(looked, true)) ports_now = list_ports_now();
+        // The entry that failed, not its twin that a record holds.
         const midi::output_port* output =
-            ports_now ? midi::find_named(ports_now->outputs, waiting.output.port_name) : nullptr;
+            ports_now ? connection::find_entry(ports_now->outputs, waiting.output, held_outputs()) : nullptr;
         const midi::input_port* in_port =
-            ports_now ? midi::find_named(ports_now->inputs, waiting.input.port_name) : nullptr;
+            ports_now ? connection::find_entry(ports_now->inputs, waiting.input, held_inputs()) : nullptr;
         if (!output || !in_port) { // not listed just now: a change of the lists reconnects
             waiting.backoff.failed();
             ++i;
@@ -90,6 +92,20 @@ void norva::retry_failed_opens() {
     post_probe_summary(probed);
     if (connected) status_output.send("pellan", 1);
     if (m_generation == generation) update_counts(false);
+}
+
+std::vector<midi::output_port> norva::held_outputs() const {
+    std::vector<midi::output_port> held;
+    for (const auto& d : m_devices)
+        held.push_back(d->out_port);
+    return held;
+}
+
+std::vector<midi::input_port> norva::held_inputs() const {
+    std::vector<midi::input_port> held;
+    for (const auto& d : m_devices)
+        held.push_back(d->in_port);
+    return held;
 }
 
 std::vector<std::string> norva::failed_open_lines() const {

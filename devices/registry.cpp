@@ -1,4 +1,5 @@
 // The device list: grows only by open_device, emptied only as a whole by close_all.
+#include "connection/open_failure.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <exception>
@@ -9,7 +10,7 @@ int norva::open_device(const midi::output_port& output, const midi::input_port& 
     try {
         return append_device(output, in_port);
     } catch (const std::exception& e) {
-        cerr << "open_device failed: " << e.what() << endl;
+        cerr << "open_device failed: " << connection::open_failure_text(e) << endl;
         return -1;
     }
 }
@@ -17,6 +18,8 @@ int norva::open_device(const midi::output_port& output, const midi::input_port& 
 int norva::append_device(const midi::output_port& output, const midi::input_port& in_port) {
     auto d = std::make_unique<vdev>();
     d->name = output.port_name;
+    d->out_port = output;
+    d->in_port = in_port;
     const int index = static_cast<int>(m_devices.size());
 
     // Should an open throw, the half-built record goes, and with it whatever it had opened.

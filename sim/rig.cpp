@@ -134,11 +134,17 @@ rig parse_rig(std::string_view text) {
     if (!document.is_object() || !document.contains("ports") || !document.at("ports").is_array())
         throw rig_error{"rig: expected an object with a \"ports\" list"};
     for (const auto& [key, value] : document.items())
-        if (key != "ports") throw rig_error{"rig: unknown key \"" + key + "\" at the top level"};
+        if (key != "ports" && key != "exclusive")
+            throw rig_error{"rig: unknown key \"" + key + "\" at the top level"};
 
     // Names may repeat, as real systems list them: two identical devices, or the input and the
     // output of one device given as two entries.
     rig r;
+    if (document.contains("exclusive")) {
+        if (!document.at("exclusive").is_boolean())
+            throw rig_error{"rig: \"exclusive\" must be true or false"};
+        r.exclusive = document.at("exclusive").get<bool>();
+    }
     const auto& ports = document.at("ports");
     for (std::size_t i = 0; i < ports.size(); ++i)
         r.ports.push_back(read_port(ports[i], i));

@@ -1,7 +1,8 @@
 #pragma once
 // A rig: the ports of a simulated MIDI system and the device behind each, read from JSON.
 //
-// { "ports": [
+// { "exclusive": false,
+//   "ports": [
 //   { "name": "Floor Norva", "model": "Floor Norva", "manufacturer": "Korvane", "display": "",
 //     "direction": "both", "hardware": true, "plugged": true,
 //     "device": { "kind": "display", "code": "KF", "firmware": "2.0.1", "build": 7,
@@ -43,6 +44,9 @@ struct port_setup {
 
 struct rig {
     std::vector<port_setup> ports;
+    // Each side of a port opens once at a time, as on Windows: a second open, by another program
+    // or another box, is refused as busy.
+    bool exclusive = false;
 };
 
 // Throws rig_error with a message that names the problem (and the port).

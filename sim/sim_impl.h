@@ -41,6 +41,12 @@ struct input_core {
     callback_gate gate;
 };
 
+struct open_output {
+    const void* owner;
+    std::size_t port;
+    std::uint32_t epoch;
+};
+
 struct open_input {
     std::shared_ptr<input_core> core;
     std::size_t port;
@@ -61,6 +67,8 @@ struct system::impl : std::enable_shared_from_this<system::impl> {
     // The port a description names, checked for opening on one side; throws std::runtime_error.
     std::size_t resolve(const midi::port_information& port, side s) const;
     void check_listing() const;
+    // Handles open on that side of a live port: an unplug leaves the old ones dead.
+    int live_handles(std::size_t port, side s) const;
     // Where a port's device is heard: the port itself, or, for an output given as an entry of its
     // own, the inputs of that name.
     std::vector<std::size_t> answering_inputs(std::size_t port) const;
@@ -81,7 +89,8 @@ struct system::impl : std::enable_shared_from_this<system::impl> {
     std::string observer_fault;
     std::vector<std::weak_ptr<observer_core>> observers; // those with hot-plug callbacks
     std::vector<open_input> inputs;
-    int open_outputs = 0;
+    std::vector<open_output> outputs;
+    bool exclusive = false;
     system* owner = nullptr; // for its listeners; cleared when the system goes
 };
 

@@ -113,14 +113,17 @@ public:
         const auto index = m_sim->resolve(port, side::output);
         m_port = index;
         m_epoch = m_sim->ports[index].epoch;
-        ++m_sim->open_outputs;
+        m_sim->outputs.push_back({this, index, m_epoch});
     }
 
     void close_port() override {
         std::lock_guard lock{m_sim->mutex};
         if (!m_port) return;
         m_port.reset();
-        --m_sim->open_outputs;
+        auto& list = m_sim->outputs;
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const auto& out) { return out.owner == this; }),
+            list.end());
     }
 
     void send_message(const unsigned char* data, std::size_t size) override {

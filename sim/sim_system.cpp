@@ -1,8 +1,11 @@
 // The simulated system: its rig, the host directives, inspection, and ports sending to the host.
 #include "sim/sim_impl.h"
 
+#include "midi/port_busy.h"
+
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace sim {
@@ -53,7 +56,8 @@ struct hot_plug_news {
 } // namespace
 
 system::impl::impl(rig r, scheduler s)
-    : clock{std::move(s)} {
+    : clock{std::move(s)}
+    , exclusive{r.exclusive} {
     for (auto& setup : r.ports) {
         port_state p;
         p.present = setup.plugged;
@@ -113,7 +117,16 @@ std::size_t system::impl::resolve(const midi::port_information& port, side s) co
         throw std::runtime_error{"port \"" + port.port_name + "\" has no " +
                                  (s == side::input ? "input" : "output")};
     if (!p.open_fault.empty()) throw std::runtime_error{p.open_fault};
+    if (exclusive && live_handles(*index, s) > 0)
+        throw midi::port_busy{"port \"" + port.port_name + "\" is busy: another client has it open"};
     return *index;
+}
+
+int system::impl::live_handles(std::size_t port, side s) const {
+    const auto epoch = ports[port].epoch;
+    const auto here = [&](const auto& h) { return h.port == port && h.epoch == epoch; };
+    return s == side::input ? static_cast<int>(std::count_if(inputs.begin(), inputs.end(), here))
+                            : static_cast<int>(std::count_if(outputs.begin(), outputs.end(), here));
 }
 
 void system::impl::check_listing() const {
@@ -224,11 +237,34 @@ void system::unplug_unannounced(std::string_view port) {
     unplug_ports(port, false);
 }
 
-void system::plug_ports(std::string_view port, bool announce) {
+void system::plug_entry(std::string_view port, std::size_t nth) {
+    plug_ports(port, true, nth);
+}
+
+void system::unplug_entry(std::string_view port, std::size_t nth) {
+    unplug_ports(port, true, nth);
+}
+
+namespace {
+
+// Every entry of the name, or its nth alone.
+std::vector<std::size_t> entries(const system::impl& s, std::string_view port,
+                                 std::optional<std::size_t> nth) {
+    auto all = s.named(port);
+    if (!nth) return all;
+    if (*nth >= all.size())
+        throw std::invalid_argument{"no entry #" + std::to_string(*nth) + " of \"" + std::string{port} +
+                                    "\""};
+    return {all[*nth]};
+}
+
+} // namespace
+
+void system::plug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth) {
     std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
-        for (const auto i : m_impl->named(port)) {
+        for (const auto i : entries(*m_impl, port, nth)) {
             auto& p = m_impl->ports[i];
             if (p.present) continue;
             p.present = true;
@@ -241,11 +277,11 @@ void system::plug_ports(std::string_view port, bool announce) {
         n.tell(true);
 }
 
-void system::unplug_ports(std::string_view port, bool announce) {
+void system::unplug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth) {
     std::vector<hot_plug_news> news;
     {
         std::lock_guard lock{m_impl->mutex};
-        for (const auto i : m_impl->named(port)) {
+        for (const auto i : entries(*m_impl, port, nth)) {
             auto& p = m_impl->ports[i];
             if (!p.present) continue;
             news.push_back(news_of(*m_impl, i));
@@ -348,6 +384,14 @@ void system::clear_received() {
         p.received.clear();
 }
 
+std::vector<display_state> system::displays(std::string_view port) const {
+    std::lock_guard lock{m_impl->mutex};
+    std::vector<display_state> each;
+    for (const auto i : m_impl->named(port))
+        if (const auto& p = m_impl->ports[i]; p.display) each.push_back(p.display->state());
+    return each;
+}
+
 std::optional<display_state> system::display(std::string_view port) const {
     std::lock_guard lock{m_impl->mutex};
     for (const auto i : m_impl->named(port))
@@ -357,7 +401,15 @@ std::optional<display_state> system::display(std::string_view port) const {
 
 int system::open_handles() const {
     std::lock_guard lock{m_impl->mutex};
-    return static_cast<int>(m_impl->inputs.size()) + m_impl->open_outputs;
+    return static_cast<int>(m_impl->inputs.size() + m_impl->outputs.size());
+}
+
+std::vector<int> system::open_handles(std::string_view port) const {
+    std::lock_guard lock{m_impl->mutex};
+    std::vector<int> each;
+    for (const auto i : m_impl->named(port))
+        each.push_back(m_impl->live_handles(i, side::input) + m_impl->live_handles(i, side::output));
+    return each;
 }
 
 std::vector<std::string> system::port_names() const {

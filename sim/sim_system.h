@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // The same, with no observer told: a backend that missed the notification.
     void plug_unannounced(std::string_view port);
     void unplug_unannounced(std::string_view port);
+    // One entry of a shared name (0 the first in rig order), announced: one of two identical devices.
+    void plug_entry(std::string_view port, std::size_t nth);
+    void unplug_entry(std::string_view port, std::size_t nth);
     void silence(std::string_view port); // the device stops answering; the port stays
     void revive(std::string_view port);
     void reboot(std::string_view port); // the device restarts and sends its boot announcement
@@ -65,7 +69,10 @@ public:
     std::vector<bytes> received(std::string_view port) const; // every message the host sent there
     void clear_received();
     std::optional<display_state> display(std::string_view port) const; // the first of that name
-    int open_handles() const;                    // inputs and outputs currently open, all ports
+    int open_handles() const; // inputs and outputs currently open, all ports
+    // Per entry of that name, in rig order: the live handles open on it; the display behind each.
+    std::vector<int> open_handles(std::string_view port) const;
+    std::vector<display_state> displays(std::string_view port) const;
     std::vector<std::string> port_names() const; // once each, in rig order
 
     // Listeners (norva-host prints them as "midi>" and "midi<" lines).
@@ -78,8 +85,8 @@ public:
     struct impl;
 
 private:
-    void plug_ports(std::string_view port, bool announce);
-    void unplug_ports(std::string_view port, bool announce);
+    void plug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth = {});
+    void unplug_ports(std::string_view port, bool announce, std::optional<std::size_t> nth = {});
 
     std::shared_ptr<impl> m_impl;
 };

@@ -3,6 +3,8 @@
 // return an error value, other failures arrive through on_error (and vanish when no on_error is
 // set). The object understands only exceptions, so each of those becomes one, with libremidi's text.
 // Nothing here includes libremidi: the result and callback types are taken as they come.
+#include "midi/port_busy.h"
+
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -78,13 +80,22 @@ private:
     std::vector<std::string> m_texts;
 };
 
+// An open refused because someone else holds the port, in the words of the systems that refuse
+// so: WinMM's MMSYSERR_ALLOCATED (every port is exclusive on Windows) and EBUSY (an ALSA raw MIDI
+// device opens once).
+inline bool held_elsewhere(std::string_view text) {
+    return text == "Allocated" || text == "Device or resource busy";
+}
+
 // A libremidi call's result: equal to a default-made one means success; otherwise its message() is
-// the text. `what` names the call for the rare failure that comes without a text.
+// the text. `what` names the call for the rare failure that comes without a text. A port held
+// elsewhere is a midi::port_busy, so that the object can say who may hold it.
 template <class Result>
 void throw_if_failed(const Result& result, std::string_view what, std::string_view where = {}) {
     if (!(result != Result{})) return;
     const auto& text = result.message();
     std::string message{text.data(), text.size()};
+    if (held_elsewhere(message)) throw port_busy{failure_text(where, message)};
     if (message.empty()) message = "libremidi " + std::string{what} + " failed";
     throw error{failure_text(where, message)};
 }

@@ -227,4 +227,46 @@ TEST(aux_replug, another_port_replugged_leaves_it_open) {
     expect_synth_works(f);
 }
 
+// Two identical devices under one name, the aux port on the first. Each twin is its own device:
+// the other one going leaves the port alone, and after its own goes it waits for that one.
+constexpr const char* twin_synths = R"({"ports":[
+    {"name":"Floor Norva","model":"Floor Norva","device":{"kind":"display","firmware":"2.0.1"}},
+    {"name":"Synth"}, {"name":"Synth"}]})";
+
+TEST(aux_twins, the_other_twin_going_and_coming_back_leaves_the_port_alone) {
+    rig_fixture f{twin_synths};
+    open_synth(f);
+    ASSERT_THAT(f.sim().open_handles("Synth"), ElementsAre(2, 0));
+    f.sim().unplug_entry("Synth", 1);
+    f.advance(2000);
+    f.sim().plug_entry("Synth", 1);
+    f.advance(2000);
+    EXPECT_THAT(aux_lines(f), IsEmpty());
+    EXPECT_THAT(f.sim().open_handles("Synth"), ElementsAre(2, 0));
+    expect_synth_works(f);
+
+    // Its own going after that is still its own.
+    f.clear();
+    f.sim().unplug_entry("Synth", 0);
+    f.advance(1000);
+    EXPECT_THAT(aux_lines(f), ElementsAre("aux_closed Synth"));
+}
+
+TEST(aux_twins, after_its_own_twin_goes_it_reopens_on_that_one_never_the_twin_that_stayed) {
+    rig_fixture f{twin_synths};
+    open_synth(f);
+    f.sim().unplug_entry("Synth", 0);
+    f.advance(32000); // past a sweep: every look at the ports finds only the twin that stayed
+    EXPECT_THAT(aux_lines(f), ElementsAre("aux_closed Synth"));
+    EXPECT_THAT(f.sim().open_handles("Synth"), ElementsAre(0, 0));
+    EXPECT_EQ(status_aux_line(f), "aux port: (closed)   waiting for \"Synth\" to come back");
+
+    f.sim().plug_entry("Synth", 0);
+    f.advance(1000);
+    EXPECT_THAT(aux_lines(f), ElementsAre("aux_closed Synth", "aux_open Synth"));
+    EXPECT_THAT(f.sim().open_handles("Synth"), ElementsAre(2, 0));
+    expect_synth_works(f);
+    EXPECT_THAT(f.errors(), IsEmpty());
+}
+
 } // namespace

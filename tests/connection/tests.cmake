@@ -5,4 +5,6 @@ norva_add_test(connection_tests
   ${CMAKE_CURRENT_LIST_DIR}/monitoring_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replug_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reopen_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failed_connection_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/twins_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heartbeat_load_test.cpp)

@@ -158,6 +158,14 @@ TEST(ThrowIfFailed, OnlyAFailureThrowsAndItCarriesTheText) {
             throw_if_failed(fake_result{"", true}, "open_port");
         },
         ThrowsMessage<error>(StrEq("libremidi open_port failed")));
+    // A port that someone else holds, as WinMM and ALSA raw MIDI say it.
+    for (const char* held : {"Allocated", "Device or resource busy"})
+        EXPECT_THAT(
+            [&] {
+                throw_if_failed(fake_result{held, true}, "open_port", "WinMM: opening the output \"A\"");
+            },
+            ThrowsMessage<midi::port_busy>(
+                StrEq(std::string{"WinMM: opening the output \"A\" failed: "} + held)));
 }
 
 } // namespace

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_rig{"[]", "rig: expected an object with a \"ports\" list"},
         bad_rig{"{\"ports\":{}}", "expected an object with a \"ports\" list"},
         bad_rig{"{\"ports\":[],\"port\":1}", "unknown key \"port\" at the top level"},
+        bad_rig{"{\"ports\":[],\"exclusive\":1}", "rig: \"exclusive\" must be true or false"},
         bad_rig{PORT("3"), "rig: port #1 must be an object"},
         bad_rig{PORT("{\"name\":\"A\"},{\"model\":\"M\"}"), "rig: port #2: missing \"name\""},
         bad_rig{PORT("{\"name\":5}"), "port #1: \"name\" must be a string"},

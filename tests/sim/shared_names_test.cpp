@@ -2,6 +2,8 @@
 // input and output are given as two entries.
 #include "tests/sim/sim_test_kit.h"
 
+#include "midi/port_busy.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +138,36 @@ TEST(faults, an_observer_fault_refuses_new_observers_while_those_made_before_sti
     EXPECT_EQ(before->get_input_ports().size(), 3u);
     s.fail_observer("");
     EXPECT_NO_THROW(s.make_observer({}));
+}
+
+// As on Windows: each side of an entry opens once at a time. Its twin is another entry; a handle
+// left dead by an unplug holds nothing.
+TEST(exclusive_ports, a_second_open_of_one_side_is_refused_as_busy_until_the_first_lets_go) {
+    sim::system s{sim::parse_rig(R"({"exclusive":true,"ports":[
+        {"name":"Floor Norva","device":{"kind":"display","device_id":1}},
+        {"name":"Floor Norva","device":{"kind":"display","device_id":2}}]})")};
+    auto first = connect_nth(s, "Floor Norva", 0);
+    const auto refused = [&](std::size_t nth) {
+        try {
+            connect_nth(s, "Floor Norva", nth);
+        } catch (const midi::port_busy& e) {
+            return std::string{e.what()};
+        }
+        return std::string{"(opened)"};
+    };
+    EXPECT_EQ(refused(0), "port \"Floor Norva\" is busy: another client has it open");
+    auto second = connect_nth(s, "Floor Norva", 1);
+    EXPECT_THAT(s.open_handles("Floor Norva"), ElementsAre(2, 2));
+
+    second.out->close_port();
+    second.in->close_port();
+    EXPECT_THAT(s.open_handles("Floor Norva"), ElementsAre(2, 0));
+    EXPECT_NO_THROW(second = connect_nth(s, "Floor Norva", 1));
+
+    s.unplug("Floor Norva");
+    s.plug("Floor Norva");
+    EXPECT_THAT(s.open_handles("Floor Norva"), ElementsAre(0, 0));
+    EXPECT_NO_THROW(connect_nth(s, "Floor Norva", 0));
 }
 
 } // namespace

@@ -15,12 +15,13 @@ rig_fixture::rig_fixture(const std::string& rig_json, const std::string& box_arg
 rig_fixture::rig_fixture(sim::rig rig, const std::string& box_args)
     : m_runtime{std::make_unique<runtime::runtime>(runtime::clock_mode::virtual_time)} {
     auto& rt = *m_runtime;
-    rt.on_outlet([this](const c74::min::object_base&, std::size_t n, const c74::min::atoms& values) {
-        m_outlets.push_back({now(), n, values, runtime::format_atoms(values)});
+    rt.on_outlet([this](const c74::min::object_base& from, std::size_t n, const c74::min::atoms& values) {
+        m_outlets.push_back({now(), &from, n, values, runtime::format_atoms(values)});
     });
-    rt.on_console([this](const c74::min::object_base&, c74::min::line_kind kind, const std::string& text) {
-        m_console.push_back({now(), kind, text});
-    });
+    rt.on_console(
+        [this](const c74::min::object_base& from, c74::min::line_kind kind, const std::string& text) {
+            m_console.push_back({now(), &from, kind, text});
+        });
     sim::scheduler clock;
     clock.now = [&rt] { return rt.now_ms(); };
     clock.after = [&rt](double ms, std::function<void()> event) { rt.at(ms, std::move(event)); };
@@ -49,11 +50,15 @@ norva& rig_fixture::obj() const {
 }
 
 void rig_fixture::send(std::string_view line) {
+    send(*m_box, line);
+}
+
+void rig_fixture::send(const runtime::box& to, std::string_view line) {
     auto atoms = runtime::parse_atoms(line);
     if (atoms.empty()) throw std::invalid_argument{"empty message line"};
     const c74::min::symbol selector = atoms.front();
     atoms.erase(atoms.begin());
-    m_box->send(selector, atoms);
+    to.send(selector, atoms);
 }
 
 void rig_fixture::advance(double ms) {
@@ -66,6 +71,10 @@ double rig_fixture::now() const {
 
 void rig_fixture::close_box() {
     m_box.reset();
+}
+
+std::unique_ptr<runtime::box> rig_fixture::add_box(const std::string& box_args) {
+    return m_runtime->create_box("korvane.norva " + box_args);
 }
 
 std::vector<outlet_event> rig_fixture::outlet(std::size_t n) const {

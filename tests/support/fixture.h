@@ -22,6 +22,7 @@ namespace support {
 
 struct outlet_event {
     double at;
+    const c74::min::object_base* box; // the box that sent it
     std::size_t outlet;
     c74::min::atoms values;
     std::string text; // the atoms as norva-host prints them, e.g. "identity 0 KF 2 0 1 v2 1 cjk_tier 1"
@@ -29,6 +30,7 @@ struct outlet_event {
 
 struct console_event {
     double at;
+    const c74::min::object_base* box; // the box that posted it
     c74::min::line_kind kind;
     std::string text;
 };
@@ -52,10 +54,15 @@ public:
 
     // One message line in Max syntax ("cur hello world"), run at once on the main thread.
     void send(std::string_view line);
+    // The same, to another box.
+    static void send(const runtime::box& to, std::string_view line);
     void advance(double ms);
     double now() const;
     // Destroys the box, as when the patch closes.
     void close_box();
+    // Another box of the object in the same patch, on the same MIDI system; its outlets and
+    // console lines are recorded with the fixture's, each marked with its box.
+    std::unique_ptr<runtime::box> add_box(const std::string& box_args = "");
 
     std::vector<outlet_event> outlet(std::size_t n) const;
     std::vector<std::string> outlet_lines(std::size_t n) const;

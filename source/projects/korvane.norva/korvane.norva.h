@@ -349,6 +349,9 @@ public:
         std::int32_t fw_build = -1;
         bool sent_ok = false;      // a send on these handles went through
         bool send_failing = false; // its failing sends are reported; quiet until one goes through
+        // The port entries it was opened on: a twin of the same name is another device.
+        midi::output_port out_port;
+        midi::input_port in_port;
 
         devices::firmware_version firmware() const { return {fw_major, fw_minor, fw_patch, fw_build}; }
     };
@@ -391,6 +394,8 @@ public:
     // plug-and-play monitoring (connection/monitoring.cpp)
     std::unique_ptr<midi::observer> m_observer;
     std::string m_port_snapshot;
+    // The last connection failed as a whole; its line is posted, and the retries are quiet.
+    bool m_connection_failed = false;
     bool m_polling = false;
     // When the armed poll tick fires (scheduler clock, ms).
     double m_poll_due_at = 0;
@@ -467,6 +472,9 @@ public:
 
     // ---- reopening ports whose open failed (connection/reopen.cpp)
     void retry_failed_opens();
+    // The port entries the records were opened on.
+    std::vector<midi::output_port> held_outputs() const;
+    std::vector<midi::input_port> held_inputs() const;
     std::vector<std::string> failed_open_lines() const;
 
     // ---- device counts (connection/device_counts.cpp)
@@ -533,7 +541,13 @@ public:
     void send_aux(const atoms& args);
     void close_aux();
     void release_aux();
-    void open_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port);
+    // Opens the output, then the input; an input that fails leaves the output open.
+    void open_aux_sides(const midi::input_port& in_port, const midi::output_port& out_port);
+    // The pair opened whole: its name, its entries and their twins in the listing it came from.
+    void adopt_aux_pair(const midi::input_port& in_port, const midi::output_port& out_port,
+                        const std::vector<midi::input_port>& inputs,
+                        const std::vector<midi::output_port>& outputs);
+    void fresh_aux_handles();
 
     // ---- the aux port across a replug (auxport/aux_replug.cpp)
     void note_aux_removed(const std::string& name);
