@@ -1,10 +1,8 @@
 #pragma once
 // Port descriptions as the MIDI layer lists them. The four names are all the object ever reads;
 // the handle is the backend's own and means nothing outside it.
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace midi {
@@ -22,13 +20,5 @@ struct port_information {
 
 struct input_port : port_information {};
 struct output_port : port_information {};
-
-// The first port listed under exactly that name, or null.
-template <class Port>
-const Port* find_named(const std::vector<Port>& ports, std::string_view name) {
-    const auto found =
-        std::find_if(ports.begin(), ports.end(), [&](const Port& p) { return p.port_name == name; });
-    return found == ports.end() ? nullptr : &*found;
-}
 
 } // namespace midi
