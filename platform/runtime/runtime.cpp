@@ -97,9 +97,11 @@ struct runtime::impl {
                 continue;
             }
             const auto due = events.begin()->first.first;
-            const auto now = real_now();
-            if (due > now) {
-                scheduler_wakeup.wait_for(lock, std::chrono::duration<double, std::milli>(due - now));
+            if (due > real_now()) {
+                // Rounded up, so that the wait does not end just before the event is due.
+                scheduler_wakeup.wait_until(lock,
+                                            started + std::chrono::ceil<clock::duration>(
+                                                          std::chrono::duration<double, std::milli>(due)));
                 continue;
             }
             auto event = std::move(events.begin()->second);
@@ -242,14 +244,18 @@ void runtime::post(c74::min::hosting::main_task& task) {
 }
 
 void runtime::schedule(double delay_ms, std::function<void()> tick) {
+    bool earliest;
     {
         std::lock_guard lock{m_impl->mutex};
         const double now = m_mode == clock_mode::real ? m_impl->real_now() : m_impl->virtual_now;
         // A negative delay means now.
         const double due = now + (delay_ms > 0 ? delay_ms : 0);
-        m_impl->events.emplace(std::make_pair(due, m_impl->sequence++), std::move(tick));
+        const auto at =
+            m_impl->events.emplace(std::make_pair(due, m_impl->sequence++), std::move(tick)).first;
+        // The scheduler sleeps until its first event: only a new first one changes that.
+        earliest = at == m_impl->events.begin();
     }
-    m_impl->scheduler_wakeup.notify_all();
+    if (earliest) m_impl->scheduler_wakeup.notify_all();
 }
 
 double runtime::now_ms() const {
