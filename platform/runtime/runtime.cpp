@@ -30,6 +30,7 @@ struct runtime::impl {
     std::atomic<c74::min::hosting::main_task*> posted{nullptr};
     c74::min::hosting::main_task* taken = nullptr;
     main_wakeup<> wakeup;
+    std::atomic<std::uint64_t> tasks_run{0};
     // Ticks and events by (time, order of scheduling).
     std::map<std::pair<double, std::uint64_t>, std::function<void()>> events;
     std::uint64_t sequence = 0;
@@ -82,6 +83,7 @@ struct runtime::impl {
                     return;
                 }
             }
+            tasks_run.fetch_add(1, std::memory_order_relaxed);
             if (posted_task)
                 posted_task->run();
             else
@@ -221,6 +223,10 @@ void runtime::advance(double ms) {
         m_impl->virtual_now = target;
     }
     m_impl->run_main_tasks();
+}
+
+std::uint64_t runtime::main_tasks_run() const {
+    return m_impl->tasks_run.load(std::memory_order_relaxed);
 }
 
 bool runtime::on_main_thread() const {

@@ -11,6 +11,7 @@
 #include "kit/hosting.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,9 @@ public:
     void run_pending() { advance(0); }
     // A task for the main thread, from any thread.
     void post(std::function<void()> task) { defer(std::move(task)); }
+    // How many main-thread tasks (deferred and posted) have run: the work an idle main thread
+    // has to wake for.
+    std::uint64_t main_tasks_run() const;
 
     // hosting::services
     bool on_main_thread() const override;
