@@ -229,6 +229,15 @@ std::uint64_t runtime::main_tasks_run() const {
     return m_impl->tasks_run.load(std::memory_order_relaxed);
 }
 
+void runtime::run_until(const std::function<bool()>& done) {
+    for (;;) {
+        m_impl->run_main_tasks();
+        if (done()) return;
+        // A far deadline rather than none: the wait is the same one advance() sleeps in.
+        m_impl->wait_for_tasks(clock::now() + std::chrono::hours{24});
+    }
+}
+
 bool runtime::on_main_thread() const {
     return std::this_thread::get_id() == m_impl->main_thread;
 }

@@ -79,6 +79,9 @@ public:
     void advance(double ms);
     // Run the main-thread tasks that are waiting (virtual: advance(0)).
     void run_pending() { advance(0); }
+    // Run main-thread tasks as they are handed over, sleeping in between with no deadline, until
+    // done() is true after a run; the virtual clock does not move. For a host fed by other threads.
+    void run_until(const std::function<bool()>& done);
     // A task for the main thread, from any thread.
     void post(std::function<void()> task) { defer(std::move(task)); }
     // How many main-thread tasks (deferred and posted) have run: the work an idle main thread

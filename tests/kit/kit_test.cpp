@@ -357,6 +357,25 @@ TEST_F(real_clock_kit, a_set_or_a_message_wakes_the_waiting_main_thread) {
     EXPECT_EQ(done, rounds);
 }
 
+TEST_F(real_clock_kit, run_until_sleeps_between_handed_over_tasks_and_returns_after_the_one_that_ends_it) {
+    // Quiet stretches between the tasks: a run_until that returned at a deadline instead of after
+    // the last task would leave tasks unrun.
+    std::vector<int> ran;
+    std::atomic<bool> done{false};
+    std::thread other{[&] {
+        for (int k = 1; k <= 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{30});
+            rt.post([&, k] {
+                ran.push_back(k);
+                if (k == 3) done = true;
+            });
+        }
+    }};
+    rt.run_until([&] { return done.load(); });
+    other.join();
+    EXPECT_THAT(ran, ElementsAre(1, 2, 3));
+}
+
 TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_while_the_main_thread_works_and_stop_does_not_wait) {
     make();
     // The tick holds on until the main thread lets it go; stop() meanwhile returns at once.
