@@ -2,7 +2,7 @@
 // 1 s of quiet, and the latency is the time until the task runs. The baseline hands a task over the
 // same way to a thread waiting on a bare condition variable. The two take turns over the same
 // stretch of time, so that both see the machine as it is. NORVA_BENCH_HANDOVERS sets the number of
-// hand-overs to each (default 16).
+// hand-overs to each (default 30).
 #include "bench/stage/stage.h"
 #include "platform/runtime/runtime.h"
 
@@ -19,7 +19,7 @@ namespace {
 int handovers() {
     const char* text = std::getenv("NORVA_BENCH_HANDOVERS");
     const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 16;
+    return n > 0 ? n : 30;
 }
 
 // The time between two turns, 0.1 to 0.5 s: each side is quiet for two of them.
