@@ -87,8 +87,8 @@ void run_real(std::istream& in, session& s) {
         done = true;
         s.rt().post([] {}); // wakes the main thread to see it
     }};
-    while (!done)
-        s.rt().advance(100);
+    // Sleeps until a line's task comes: no periodic wake-up while the script waits.
+    s.rt().run_until([&] { return done.load(); });
     reader.join();
 }
 

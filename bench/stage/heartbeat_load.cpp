@@ -3,6 +3,7 @@
 // title change. Counted in the 120 s: demotions, re-identifications, re-sent connect bursts and the
 // share of time the output queue sat idle. The ratio is the connect bursts of the whole run per
 // display against the two that one identification owes (1.000 when nothing is re-sent).
+#include "bench/stage/hosted_rig.h"
 #include "bench/table.h"
 #include "tests/support/fixture.h"
 
@@ -19,21 +20,8 @@ struct load_row {
     const char* path;
 };
 
-sim::rig hosted_displays(const load_row& row) {
-    sim::rig rig;
-    for (int i = 0; i < row.displays; ++i) {
-        sim::port_setup port;
-        port.name = "PlayAUDIO12 Port " + std::to_string(i + 1);
-        port.model = "PlayAUDIO12";
-        port.device =
-            sim::device_setup{.kind = "display", .firmware = row.firmware, .device_id = 16 + i % 100};
-        rig.ports.push_back(port);
-    }
-    return rig;
-}
-
 void run(const load_row& row) {
-    support::rig_fixture f{hosted_displays(row)};
+    support::rig_fixture f{hosted_displays(row.displays, row.firmware)};
     f.send(std::string{"prev \""} + row.title + " 1\"");
     f.send(std::string{"cur \""} + row.title + " 2\"");
     f.send(std::string{"next \""} + row.title + " 3\"");

@@ -1,5 +1,5 @@
 // norva_stage_bench [row…]: the real-clock and rig-load rows of the benchmark table (all by
-// default): title to wire, pacing error, setlist burst, idle CPU, heartbeat load.
+// default): title to wire, pacing error, setlist burst, hand-over latency, idle CPU, heartbeat load.
 #include "bench/stage/stage.h"
 
 #include <cstdio>
@@ -8,13 +8,12 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    const std::map<std::string, void (*)()> rows{{"title_to_wire", stage::title_to_wire},
-                                                 {"pacing_error", stage::pacing_error},
-                                                 {"setlist_burst", stage::setlist_burst},
-                                                 {"idle_cpu", stage::idle_cpu},
-                                                 {"heartbeat_load", stage::heartbeat_load}};
-    const char* const order[] = {"title_to_wire", "pacing_error", "setlist_burst", "idle_cpu",
-                                 "heartbeat_load"};
+    const std::map<std::string, void (*)()> rows{
+        {"title_to_wire", stage::title_to_wire},       {"pacing_error", stage::pacing_error},
+        {"setlist_burst", stage::setlist_burst},       {"idle_cpu", stage::idle_cpu},
+        {"handover_latency", stage::handover_latency}, {"heartbeat_load", stage::heartbeat_load}};
+    const char* const order[] = {"title_to_wire",    "pacing_error", "setlist_burst",
+                                 "handover_latency", "idle_cpu",     "heartbeat_load"};
     if (argc == 1) {
         for (const char* name : order)
             rows.at(name)();

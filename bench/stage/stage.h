@@ -14,6 +14,7 @@ void title_to_wire();
 void pacing_error();
 void setlist_burst();
 void idle_cpu();
+void handover_latency();
 void heartbeat_load();
 
 using clock = std::chrono::steady_clock;

@@ -1,13 +1,15 @@
 #pragma once
 // Wakes the main thread waiting in the runtime's advance() on the real clock. A wake may come from
 // a thread that must not wait for a lock, so no condition variable (whose notifier would have to
-// take the mutex not to be missed): a semaphore, an atomic and, where the system has one, a futex.
+// take the mutex not to be missed): an atomic and the system's semaphore, whose timed wait sleeps
+// until the wake or the deadline.
+#include "platform/runtime/system_semaphore.h"
+
 #include <atomic>
-#include <semaphore>
 
 namespace runtime {
 
-template <class Semaphore = std::counting_semaphore<1>>
+template <class Semaphore = system_semaphore>
 class main_wakeup {
 public:
     // Any thread, once the task is handed over.
@@ -17,8 +19,8 @@ public:
 
     // The main thread: returns once has_work() is true, a wake comes or the deadline passes. A wake
     // sent while the tasks ran is taken here too, ending this wait at once: the flag is cleared
-    // only once its release is taken, so no second release can come before it (the count would
-    // pass its maximum, which the standard leaves undefined).
+    // only once its release is taken, so no second release can come before it: the count stays at
+    // most 1, and one wake ends one wait, never two.
     template <class TimePoint, class HasWork>
     void wait_until(TimePoint deadline, HasWork has_work) {
         if (has_work()) return;

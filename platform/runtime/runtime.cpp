@@ -30,6 +30,7 @@ struct runtime::impl {
     std::atomic<c74::min::hosting::main_task*> posted{nullptr};
     c74::min::hosting::main_task* taken = nullptr;
     main_wakeup<> wakeup;
+    std::atomic<std::uint64_t> tasks_run{0};
     // Ticks and events by (time, order of scheduling).
     std::map<std::pair<double, std::uint64_t>, std::function<void()>> events;
     std::uint64_t sequence = 0;
@@ -82,6 +83,7 @@ struct runtime::impl {
                     return;
                 }
             }
+            tasks_run.fetch_add(1, std::memory_order_relaxed);
             if (posted_task)
                 posted_task->run();
             else
@@ -97,9 +99,11 @@ struct runtime::impl {
                 continue;
             }
             const auto due = events.begin()->first.first;
-            const auto now = real_now();
-            if (due > now) {
-                scheduler_wakeup.wait_for(lock, std::chrono::duration<double, std::milli>(due - now));
+            if (due > real_now()) {
+                // Rounded up, so that the wait does not end just before the event is due.
+                scheduler_wakeup.wait_until(lock,
+                                            started + std::chrono::ceil<clock::duration>(
+                                                          std::chrono::duration<double, std::milli>(due)));
                 continue;
             }
             auto event = std::move(events.begin()->second);
@@ -221,6 +225,19 @@ void runtime::advance(double ms) {
     m_impl->run_main_tasks();
 }
 
+std::uint64_t runtime::main_tasks_run() const {
+    return m_impl->tasks_run.load(std::memory_order_relaxed);
+}
+
+void runtime::run_until(const std::function<bool()>& done) {
+    for (;;) {
+        m_impl->run_main_tasks();
+        if (done()) return;
+        // A far deadline rather than none: the wait is the same one advance() sleeps in.
+        m_impl->wait_for_tasks(clock::now() + std::chrono::hours{24});
+    }
+}
+
 bool runtime::on_main_thread() const {
     return std::this_thread::get_id() == m_impl->main_thread;
 }
@@ -242,14 +259,18 @@ void runtime::post(c74::min::hosting::main_task& task) {
 }
 
 void runtime::schedule(double delay_ms, std::function<void()> tick) {
+    bool earliest;
     {
         std::lock_guard lock{m_impl->mutex};
         const double now = m_mode == clock_mode::real ? m_impl->real_now() : m_impl->virtual_now;
         // A negative delay means now.
         const double due = now + (delay_ms > 0 ? delay_ms : 0);
-        m_impl->events.emplace(std::make_pair(due, m_impl->sequence++), std::move(tick));
+        const auto at =
+            m_impl->events.emplace(std::make_pair(due, m_impl->sequence++), std::move(tick)).first;
+        // The scheduler sleeps until its first event: only a new first one changes that.
+        earliest = at == m_impl->events.begin();
     }
-    m_impl->scheduler_wakeup.notify_all();
+    if (earliest) m_impl->scheduler_wakeup.notify_all();
 }
 
 double runtime::now_ms() const {

@@ -11,6 +11,7 @@
 #include "kit/hosting.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -78,8 +79,14 @@ public:
     void advance(double ms);
     // Run the main-thread tasks that are waiting (virtual: advance(0)).
     void run_pending() { advance(0); }
+    // Run main-thread tasks as they are handed over, sleeping in between with no deadline, until
+    // done() is true after a run; the virtual clock does not move. For a host fed by other threads.
+    void run_until(const std::function<bool()>& done);
     // A task for the main thread, from any thread.
     void post(std::function<void()> task) { defer(std::move(task)); }
+    // How many main-thread tasks (deferred and posted) have run: the work an idle main thread
+    // has to wake for.
+    std::uint64_t main_tasks_run() const;
 
     // hosting::services
     bool on_main_thread() const override;

@@ -357,6 +357,52 @@ TEST_F(real_clock_kit, a_set_or_a_message_wakes_the_waiting_main_thread) {
     EXPECT_EQ(done, rounds);
 }
 
+TEST_F(real_clock_kit, an_event_due_before_the_one_the_scheduler_sleeps_for_wakes_it) {
+    // The scheduler sleeps until its first event, and only a new first one wakes it. Were that
+    // wrong, the short events would wait for the guard's 5 s.
+    std::vector<int> ran;
+    const auto on_main = [&](int k) { return [&, k] { rt.post([&, k] { ran.push_back(k); }); }; };
+    std::promise<void> finished;
+    std::thread guard{[&, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds{5}) == std::future_status::timeout) on_main(0)();
+    }};
+    // The scheduler has run an event and sleeps for the hour when the others come.
+    rt.at(0, on_main(-1));
+    rt.run_until([&] { return !ran.empty(); });
+    // Each event finds the scheduler asleep again.
+    const auto schedule = [&](double ms, std::function<void()> event) {
+        rt.at(ms, std::move(event));
+        std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    };
+    schedule(3600000, [] {});
+    schedule(7200000, [] {});
+    schedule(40, on_main(2));
+    schedule(20, on_main(1));
+    rt.run_until([&] { return ran.back() == 2 || ran.back() == 0; });
+    finished.set_value();
+    guard.join();
+    EXPECT_THAT(ran, ElementsAre(-1, 1, 2));
+}
+
+TEST_F(real_clock_kit, run_until_sleeps_between_handed_over_tasks_and_returns_after_the_one_that_ends_it) {
+    // Quiet stretches between the tasks: a run_until that returned at a deadline instead of after
+    // the last task would leave tasks unrun.
+    std::vector<int> ran;
+    std::atomic<bool> done{false};
+    std::thread other{[&] {
+        for (int k = 1; k <= 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{30});
+            rt.post([&, k] {
+                ran.push_back(k);
+                if (k == 3) done = true;
+            });
+        }
+    }};
+    rt.run_until([&] { return done.load(); });
+    other.join();
+    EXPECT_THAT(ran, ElementsAre(1, 2, 3));
+}
+
 TEST_F(real_clock_kit, ticks_run_on_the_scheduler_thread_while_the_main_thread_works_and_stop_does_not_wait) {
     make();
     // The tick holds on until the main thread lets it go; stop() meanwhile returns at once.

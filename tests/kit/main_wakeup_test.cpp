@@ -1,5 +1,7 @@
-// The main thread's wake-up: every release matched by one acquire, none lost.
+// The main thread's wake-up: every release matched by one acquire, none lost; and the system's
+// semaphore under it on each system.
 #include "platform/runtime/main_wakeup.h"
+#include "platform/runtime/system_semaphore.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,40 @@ TEST(main_wakeup, wakes_from_many_threads_never_release_past_one) {
     for (auto& t : wakers)
         t.join();
     EXPECT_EQ(g_most_counted, 1);
+}
+
+TEST(system_semaphore, a_release_is_taken_once_and_a_wait_without_one_lasts_to_its_deadline) {
+    runtime::system_semaphore semaphore{0};
+    semaphore.release();
+    EXPECT_TRUE(semaphore.try_acquire_until(clock::now() - std::chrono::seconds{1}));
+    const auto deadline = clock::now() + std::chrono::milliseconds{30};
+    EXPECT_FALSE(semaphore.try_acquire_until(deadline));
+    // Windows waits in whole milliseconds: the wait still never ends early.
+    EXPECT_GE(clock::now(), deadline);
+}
+
+TEST(system_semaphore, a_release_from_another_thread_ends_a_far_wait) {
+    runtime::system_semaphore semaphore{0};
+    for (int round = 0; round < 3; ++round) {
+        std::thread releaser{[&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds{5});
+            semaphore.release();
+        }};
+        EXPECT_TRUE(semaphore.try_acquire_until(clock::now() + std::chrono::hours{1}));
+        releaser.join();
+    }
+}
+
+TEST(main_wakeup, a_wake_before_the_wait_ends_it_once_on_the_system_semaphore) {
+    runtime::main_wakeup<> wakeup;
+    wakeup.wake();
+    wakeup.wake();
+    const auto far = clock::now() + std::chrono::hours{1};
+    wakeup.wait_until(far, [] { return false; });
+    // The second wake was one with the first: the next wait lasts to its deadline.
+    const auto deadline = clock::now() + std::chrono::milliseconds{20};
+    wakeup.wait_until(deadline, [] { return false; });
+    EXPECT_GE(clock::now(), deadline);
 }
 
 } // namespace
