@@ -1,0 +1,221 @@
+// The objects that route and order messages.
+#include "tests/patch/boxes.h"
+
+namespace patch {
+namespace {
+
+// Fires its outlets right to left, each converting the input as its argument says.
+class trigger final : public box {
+public:
+    trigger(player& owner, const box_spec& spec, message kinds)
+        : box{owner, spec, 1, kinds.size()}
+        , m_kinds{std::move(kinds)} {}
+
+    void receive(std::size_t, const message& m) override {
+        for (std::size_t i = m_kinds.size(); i-- > 0;)
+            out(i, convert(m_kinds[i], m));
+    }
+
+private:
+    message convert(const atom& kind, const message& m) const {
+        if (is_number(kind)) return {kind}; // a constant
+        const std::string k = kind;
+        const bool numeric = !m.empty() && is_number(m[0]);
+        if (k == "b" || k == "bang") return bang();
+        if (k == "i" || k == "int") return {numeric ? atom{long(m[0])} : atom{0}};
+        if (k == "f" || k == "float") return {numeric ? atom{double(m[0])} : atom{0.0}};
+        if (k == "l" || k == "list" || k == "a" || k == "anything") return m;
+        if (k == "s" || k == "symbol") {
+            if (numeric) {
+                fail("symbol outlet: no symbol in " + text_of(m));
+                return {};
+            }
+            return {symbol{"symbol"}, m[0]};
+        }
+        return {symbol{"symbol"}, kind}; // a constant symbol
+    }
+    message m_kinds;
+};
+
+bool same(const atom& a, const atom& b) {
+    if (is_symbol(a) != is_symbol(b)) return false;
+    if (is_symbol(a)) return std::string(a) == std::string(b);
+    return double(a) == double(b);
+}
+
+// The message whose first atom matches an argument leaves by that argument's outlet without it,
+// a bang when nothing is left; any other leaves whole by the last outlet.
+class route final : public box {
+public:
+    route(player& owner, const box_spec& spec, message keys)
+        : box{owner, spec, 2, keys.size() + 1}
+        , m_keys{std::move(keys)} {}
+
+    void receive(std::size_t inlet, const message& m) override {
+        if (inlet == 1) {
+            fail("right inlet: not played here");
+            return;
+        }
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+            if (same(m_keys[i], m[0])) {
+                const message rest{m.begin() + 1, m.end()};
+                out(i, rest.empty() ? bang() : rest);
+                return;
+            }
+        out(m_keys.size(), m);
+    }
+
+private:
+    message m_keys;
+};
+
+// An int, float or symbol equal to an argument bangs that argument's outlet; anything else leaves
+// by the last outlet.
+class select final : public box {
+public:
+    select(player& owner, const box_spec& spec, message keys)
+        : box{owner, spec, 2, keys.size() + 1}
+        , m_keys{std::move(keys)} {}
+
+    void receive(std::size_t inlet, const message& m) override {
+        if (inlet == 1) {
+            if (m_keys.size() == 1 && m.size() == 1)
+                m_keys[0] = m[0];
+            else
+                fail("right inlet: " + text_of(m));
+            return;
+        }
+        if (m.size() != 1 || is_bang(m)) {
+            fail("doesn't understand \"" + selector_of(m) + "\"");
+            return;
+        }
+        const atom value = is_number(m[0]) ? atom{long(m[0])} : m[0];
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+            if (same(m_keys[i], value)) {
+                out(i, bang());
+                return;
+            }
+        out(m_keys.size(), m);
+    }
+
+private:
+    message m_keys;
+};
+
+class sender final : public box {
+public:
+    sender(player& owner, const box_spec& spec)
+        : box{owner, spec, 1, 0}
+        , m_name{spec.arguments()} {
+        if (m_name.empty()) fail("no name to send to");
+    }
+    void receive(std::size_t, const message& m) override { owner().send_to(m_name, m); }
+
+private:
+    std::string m_name;
+};
+
+class receiver final : public box {
+public:
+    receiver(player& owner, const box_spec& spec)
+        : box{owner, spec, 0, 1} {
+        if (spec.arguments().empty()) fail("no name to receive");
+        owner.listen(spec.arguments(), this);
+    }
+    void receive(std::size_t, const message&) override {}
+};
+
+// loadbang sends a bang at load, loadmess its arguments; both again for a bang.
+class loader final : public box {
+public:
+    loader(player& owner, const box_spec& spec, message what)
+        : box{owner, spec, 1, 1}
+        , m_what{std::move(what)} {}
+    void load() override { out(0, m_what); }
+    void receive(std::size_t, const message& m) override {
+        if (is_bang(m))
+            out(0, m_what);
+        else
+            fail("doesn't understand \"" + selector_of(m) + "\"");
+    }
+    void click() override { out(0, m_what); }
+
+private:
+    message m_what;
+};
+
+class printer final : public box {
+public:
+    printer(player& owner, const box_spec& spec)
+        : box{owner, spec, 1, 0}
+        , m_name{spec.arguments().empty() ? "print" : spec.arguments()} {}
+    void receive(std::size_t, const message& m) override { owner().print(m_name + ": " + text_of(m)); }
+
+private:
+    std::string m_name;
+};
+
+// Passes the message on once the current one has gone all its way.
+class deferlow final : public box {
+public:
+    deferlow(player& owner, const box_spec& spec)
+        : box{owner, spec, 1, 1} {}
+    void receive(std::size_t, const message& m) override {
+        owner().defer([this, m] { out(0, m); });
+    }
+};
+
+// A bang after its time on the scheduler; a new bang starts the time again, stop forgets it.
+class delay final : public box {
+public:
+    delay(player& owner, const box_spec& spec)
+        : box{owner, spec, 2, 1} {
+        const auto args = arguments_of(spec);
+        if (!args.empty()) m_ms = double(args[0]);
+        if (!owner.schedule()) fail("no scheduler to run it");
+    }
+    void receive(std::size_t inlet, const message& m) override {
+        const bool number = is_number(m[0]);
+        if (inlet == 1) {
+            if (number)
+                m_ms = double(m[0]);
+            else
+                fail("right inlet: " + text_of(m));
+        } else if (is_bang(m) || number) {
+            if (number) m_ms = double(m[0]);
+            const auto armed = ++m_generation;
+            if (owner().schedule())
+                owner().schedule()(m_ms, [this, armed] {
+                    if (armed == m_generation) out(0, bang());
+                });
+        } else if (selector_of(m) == "stop")
+            ++m_generation;
+        else
+            fail("doesn't understand \"" + selector_of(m) + "\"");
+    }
+
+private:
+    double m_ms = 0;
+    unsigned m_generation = 0;
+};
+
+} // namespace
+
+std::unique_ptr<box> make_flow_box(player& owner, const box_spec& spec) {
+    if (spec.maxclass != "newobj") return nullptr;
+    const auto name = spec.class_name();
+    const auto args = arguments_of(spec);
+    if (name == "t" || name == "trigger") return std::make_unique<trigger>(owner, spec, args);
+    if (name == "route") return std::make_unique<route>(owner, spec, args);
+    if (name == "sel" || name == "select") return std::make_unique<select>(owner, spec, args);
+    if (name == "s" || name == "send") return std::make_unique<sender>(owner, spec);
+    if (name == "r" || name == "receive") return std::make_unique<receiver>(owner, spec);
+    if (name == "loadbang") return std::make_unique<loader>(owner, spec, bang());
+    if (name == "loadmess") return std::make_unique<loader>(owner, spec, args);
+    if (name == "print") return std::make_unique<printer>(owner, spec);
+    if (name == "deferlow") return std::make_unique<deferlow>(owner, spec);
+    if (name == "delay" || name == "del") return std::make_unique<delay>(owner, spec);
+    return nullptr;
+}
+
+} // namespace patch
