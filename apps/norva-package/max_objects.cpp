@@ -23,7 +23,8 @@ std::optional<object_ports> ports_of_object(const std::string& text) {
     if (name == "sel" || name == "select") {
         std::vector<std::string> types(args.size(), "bang");
         types.push_back("");
-        return object_ports{2, types};
+        // The right inlet, which changes what is matched, only with one argument.
+        return object_ports{args.size() == 1 ? 2 : 1, types};
     }
     if (name == "t" || name == "trigger") {
         std::vector<std::string> types;
@@ -35,6 +36,8 @@ std::optional<object_ports> ports_of_object(const std::string& text) {
     if (name == "i" || name == "int" || name == "+" || name == "-") return object_ports{2, {"int"}};
     if (name == "clip") return object_ports{3, untyped(1)};
     if (name == "delay" || name == "del") return object_ports{2, {"bang"}};
+    // Opens the help patch of the object a `help NAME` message names.
+    if (name == "pcontrol") return object_ports{1, untyped(1)};
     return std::nullopt;
 }
 

@@ -24,6 +24,10 @@ constexpr double box_gap = 10;
 constexpr double margin = 20;
 
 constexpr double header_title_size = 24;
+// The sizes min-devkit's help patches give the two header scripts.
+constexpr double help_name_height = 57.6;
+constexpr double help_details_height = 125;
+constexpr double help_name_size = 28;
 
 struct statement_error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -68,6 +72,9 @@ public:
             m_title.erase(0, m_title.find_first_not_of(' '));
             m_title.erase(m_title.find_last_not_of(' ') + 1);
             m_digest = text;
+        } else if (verb == "help") {
+            need(words, 2, "help OBJECT");
+            m_help_object = words[1];
         } else if (verb == "tab") {
             need(words, 2, "tab NAME");
             begin_tab(words[1]);
@@ -115,11 +122,37 @@ private:
     }
 
     void add_header() {
+        if (!m_help_object.empty()) {
+            add_help_header();
+            return;
+        }
         if (m_title.empty()) return;
         auto& title = place_comment(m_title, margin, 10, header_title_size, 0);
         auto& digest =
             place_comment(m_digest, margin, title.y + title.height, 12, m_patch.width - 2 * margin);
         m_row_y = digest.y + digest.height + 15;
+        m_cursor_x = margin;
+    }
+
+    void add_help_header() {
+        box b;
+        b.id = next_id();
+        b.maxclass = "jsui";
+        b.inlets = 1;
+        b.outlettypes = {""};
+        b.jsarguments = {m_help_object};
+        b.x = b.y = 10;
+        if (m_patch.main.boxes.size() <= 1) {
+            b.text = "helpdetails.js";
+            b.width = m_patch.width - 20;
+            b.height = help_details_height;
+        } else {
+            b.text = "helpname.js";
+            b.width = std::ceil(text_width(m_help_object, help_name_size) + 40);
+            b.height = help_name_height;
+        }
+        m_current->boxes.push_back(b);
+        m_row_y = b.y + b.height + 15;
         m_cursor_x = margin;
     }
 
@@ -249,7 +282,7 @@ private:
     patch& m_patch;
     patcher* m_current;
     std::map<std::string, std::string> m_names; // the current patcher's
-    std::string m_title, m_digest;
+    std::string m_title, m_digest, m_help_object;
     double m_row_y = margin;
     double m_cursor_x = margin;
     int m_ids = 0;

@@ -4,6 +4,10 @@
 // The description, one statement a line ('#' starts a comment line):
 //   window W                   width of the patcher window
 //   header TITLE : DIGEST      two comments at the top of every tab (or of the one patcher)
+//   help OBJECT                the header of Max's help patches on every tab instead: the name,
+//                              digest and description that helpdetails.js draws on the first tab
+//                              and the name that helpname.js draws on the others (both from the
+//                              object's reference page; Max ships the scripts)
 //   tab NAME                   what follows goes into the subpatcher `p NAME`, shown as a tab
 //   row Y [X]                  the next boxes go left to right on this row (X: first box, default 20)
 //   KIND ID [@X,Y] [wW] [: TEXT]
@@ -31,7 +35,8 @@ struct patcher;
 struct box {
     std::string id; // obj-N
     std::string maxclass;
-    std::string text; // the text of a text box, the attribute of an attrui
+    std::string text; // the text of a text box, the attribute of an attrui, a jsui's script
+    std::vector<std::string> jsarguments;
     double x = 0, y = 0, width = 0, height = 0;
     double fontsize = 12;
     int linecount = 1;

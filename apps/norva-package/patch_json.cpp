@@ -15,15 +15,25 @@ json rect(double x, double y, double w, double h) {
 
 json box_json(const box& b) {
     json j;
+    const bool jsui = b.maxclass == "jsui";
+    if (jsui) {
+        j["border"] = 0;
+        j["filename"] = b.text;
+    }
     if (b.fontsize != 12) j["fontsize"] = b.fontsize;
     j["id"] = b.id;
+    if (jsui) {
+        j["ignoreclick"] = 1;
+        j["jsarguments"] = b.jsarguments;
+    }
     if (b.maxclass == "attrui") j["attr"] = b.text;
     if (b.linecount > 1) j["linecount"] = b.linecount;
     j["maxclass"] = b.maxclass;
     j["numinlets"] = b.inlets;
     j["numoutlets"] = b.outlettypes.size();
     j["outlettype"] = b.outlettypes;
-    if (b.maxclass == "number" || b.maxclass == "toggle" || b.maxclass == "umenu" || b.maxclass == "button")
+    if (jsui || b.maxclass == "number" || b.maxclass == "toggle" || b.maxclass == "umenu" ||
+        b.maxclass == "button" || b.maxclass == "attrui")
         j["parameter_enable"] = 0;
     j["patching_rect"] = rect(b.x, b.y, b.width, b.height);
     if (b.maxclass == "newobj" || b.maxclass == "message" || b.maxclass == "comment") j["text"] = b.text;

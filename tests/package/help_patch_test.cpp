@@ -47,6 +47,18 @@ TEST(help_patch, opens_in_tabs_as_maxs_own_help_patches_do) {
     EXPECT_EQ(tabs.front(), "basic");
     EXPECT_EQ(tabs.back(), "?");
 
+    // Max's header on every tab: the details on the first, the name on the others.
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const auto& boxes = main.at("boxes").at(i).at("box").at("patcher").at("boxes");
+        std::vector<std::string> scripts;
+        for (const auto& b : boxes)
+            if (b.at("box").at("maxclass") == "jsui") {
+                EXPECT_EQ(b.at("box").at("jsarguments"), json::array({"korvane.norva"})) << tabs[i];
+                scripts.push_back(b.at("box").at("filename"));
+            }
+        EXPECT_EQ(scripts, std::vector<std::string>{i == 0 ? "helpdetails.js" : "helpname.js"}) << tabs[i];
+    }
+
     const patch_graph g{file};
     std::set<std::string> ids;
     for (const auto& [key, n] : g.nodes) {
@@ -72,7 +84,8 @@ TEST(help_patch, shows_every_message_of_the_object_in_a_message_box_that_reaches
     std::set<std::string> shown;
     for (const auto& key : g.keys_where([](const json& b) { return b.at("maxclass") == "message"; })) {
         const auto selector = first_word(*g.nodes.at(key).box);
-        if (selector.empty() || selector == "clear") continue; // a display, or one for a menu
+        // A display, one for a menu, one that opens another help patch or a web page.
+        if (selector.empty() || selector == "clear" || selector == "help" || selector == ";") continue;
         EXPECT_TRUE(obj.find_message(selector) || obj.find_attribute(selector))
             << key << ": \"" << selector << "\" is no message or attribute of korvane.norva";
         EXPECT_TRUE(g.reached_unchanged(key).count(norva))
@@ -82,8 +95,59 @@ TEST(help_patch, shows_every_message_of_the_object_in_a_message_box_that_reaches
     ASSERT_EQ(obj.messages().size(), 29u);
     for (const auto* m : obj.messages())
         EXPECT_TRUE(shown.count(m->name())) << "no message box sends " << m->name();
+
+    // Each attribute in an attrui of its own, whose changes reach the object.
+    std::map<std::string, int> attruis;
+    for (const auto& key : g.keys_where([](const json& b) { return b.at("maxclass") == "attrui"; })) {
+        const auto attr = g.nodes.at(key).box->at("attr").get<std::string>();
+        EXPECT_TRUE(obj.find_attribute(attr)) << key << ": no attribute " << attr;
+        EXPECT_EQ(g.nodes.at(key).patcher, "attributes") << key;
+        EXPECT_TRUE(g.reached_unchanged(key).count(norva))
+            << "the attrui of " << attr << " does not reach the object";
+        ++attruis[attr];
+    }
     for (const auto* a : obj.attributes())
-        EXPECT_TRUE(shown.count(a->name())) << "no message box sets " << a->name();
+        EXPECT_EQ(attruis[a->name()], 1) << "attruis for " << a->name();
+}
+
+// What a click on the basic tab finds is shown on the basic tab: the counts, and the last display
+// that took its connect handshake.
+TEST(help_patch, the_basic_tab_shows_the_counts_and_the_last_connected_display) {
+    const patch_graph g{load_help_patch()};
+    const auto from_status = g.reached(the_norva_box(g), 1);
+    std::vector<std::string> counts;
+    bool connected = false;
+    for (const auto& key : from_status) {
+        const auto& box = *g.nodes.at(key).box;
+        if (g.nodes.at(key).patcher != "basic" || first_word(box) != "route") continue;
+        const auto w = words(box.at("text"));
+        for (std::size_t i = 1; i < w.size(); ++i)
+            for (const auto& shown : g.reached(key, static_cast<int>(i) - 1)) {
+                const auto& target = *g.nodes.at(shown).box;
+                if (target.at("maxclass") == "number" && g.has_cord_into(key, shown, 0))
+                    counts.push_back(w[i]);
+                if (w[i] == "connected" && target.at("maxclass") == "message" &&
+                    g.has_cord_into(key, shown, 1))
+                    connected = true;
+            }
+    }
+    EXPECT_THAT(counts,
+                ::testing::ElementsAre("norva_count", "zumi_count", "varnel_duo_count", "pellan_count"));
+    EXPECT_TRUE(connected) << "no message box on the basic tab shows connected";
+}
+
+// The see-also objects open their help patches, as the reference page lists them and midiinfo.
+TEST(help_patch, the_question_tab_opens_the_help_of_the_objects_to_compare) {
+    const patch_graph g{load_help_patch()};
+    std::vector<std::string> opened;
+    for (const auto& key : g.keys_where([](const json& b) { return b.at("maxclass") == "message"; })) {
+        const auto w = words(g.nodes.at(key).box->at("text"));
+        if (w.size() != 2 || w[0] != "help") continue;
+        EXPECT_EQ(g.nodes.at(key).patcher, "?") << key;
+        for (const auto& to : g.reached_unchanged(key))
+            if (first_word(*g.nodes.at(to).box) == "pcontrol") opened.push_back(w[1]);
+    }
+    EXPECT_THAT(opened, ::testing::ElementsAre("midiin", "midiout", "sysexin", "sysexout", "midiinfo"));
 }
 
 TEST(help_patch, routes_every_status_message_to_a_box_the_user_can_read) {

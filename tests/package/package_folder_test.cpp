@@ -54,6 +54,10 @@ TEST(package_folder, holds_the_plugin_help_reference_examples_readme_license_and
     EXPECT_EQ(examples, std::set<std::string>{"korvane.setlist.maxpat"});
     for (const auto& file : files_below(NORVA_EXAMPLES))
         EXPECT_FALSE(fs::exists(package_dir / "examples" / file)) << file << " is norva-host's";
+
+    // The help patch's header scripts are Max's own: a copy here would shadow them.
+    for (const auto& file : files_below(package_dir))
+        EXPECT_FALSE(file.ends_with(".js")) << file;
 }
 
 TEST(package_folder, package_info_names_the_package_and_carries_the_project_version) {
