@@ -61,4 +61,45 @@ TEST(example_patch, connects_and_chooses_the_first_song_from_a_loadbang) {
     EXPECT_TRUE(g.reached(loadbangs.front(), 0).count(norva)) << "the patch connects when it opens";
 }
 
+// The footswitch notes the object passes out of its third outlet (144 60 100) step the song as
+// the buttons do: note 60 back, note 62 forward. Playing them is the interpreter's test; here
+// the path is checked to lead from the outlet to the two buttons only through those notes.
+TEST(example_patch, footswitch_notes_from_the_third_outlet_reach_the_back_and_forward_buttons) {
+    const patch_graph g{load_patch(NORVA_EXAMPLE_PATCH)};
+    // Every box the outlet leads to, up to the buttons.
+    std::vector<std::string> buttons, routes;
+    std::set<std::string> seen;
+    std::vector<std::string> todo;
+    for (const auto& [outlet, to] : g.ends.at(the_norva_box(g)))
+        if (outlet == 2) todo.push_back(to);
+    while (!todo.empty()) {
+        const auto key = todo.back();
+        todo.pop_back();
+        if (!seen.insert(key).second) continue;
+        const auto& box = *g.nodes.at(key).box;
+        if (box.at("maxclass") == "button") {
+            buttons.push_back(key);
+            continue;
+        }
+        if (first_word(box) == "route") routes.push_back(box.at("text"));
+        if (const auto next = g.ends.find(key); next != g.ends.end())
+            for (const auto& [outlet, to] : next->second)
+                todo.push_back(to);
+    }
+    EXPECT_EQ(buttons.size(), 2u);
+    EXPECT_THAT(routes, ::testing::UnorderedElementsAre("route 144", "route 60 62"));
+}
+
+// The song counts from 1 and is kept within the list by a clip whose maximum is the list's length.
+TEST(example_patch, the_song_is_kept_within_the_list_by_a_clip_against_its_length) {
+    const patch_graph g{load_patch(NORVA_EXAMPLE_PATCH)};
+    const auto clips = g.keys_where([](const json& b) { return first_word(b) == "clip"; });
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(words(g.nodes.at(clips.front()).box->at("text")), (std::vector<std::string>{"clip", "1", "1"}));
+    bool length_is_the_maximum = false;
+    for (const auto& key : g.keys_where([](const json& b) { return b.value("text", "") == "zl len"; }))
+        length_is_the_maximum = length_is_the_maximum || g.has_cord_into(key, clips.front(), 2);
+    EXPECT_TRUE(length_is_the_maximum);
+}
+
 } // namespace
