@@ -4,7 +4,8 @@
 
 namespace patch {
 
-// t/trigger, route, sel/select, s/send, r/receive, loadbang, loadmess, print, deferlow, delay.
+// t/trigger, route, sel/select, s/send, r/receive, loadbang, loadmess, print, deferlow, delay,
+// pcontrol.
 std::unique_ptr<box> make_flow_box(player& owner, const box_spec& spec);
 // i/int, +, -, clip.
 std::unique_ptr<box> make_number_box(player& owner, const box_spec& spec);

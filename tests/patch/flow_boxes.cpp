@@ -199,6 +199,19 @@ private:
     unsigned m_generation = 0;
 };
 
+// pcontrol: "help NAME" asks Max to open that object's help.
+class pcontrol final : public box {
+public:
+    pcontrol(player& owner, const box_spec& spec)
+        : box{owner, spec, 1, 1} {}
+    void receive(std::size_t, const message& m) override {
+        if (selector_of(m) == "help" && m.size() == 2 && is_symbol(m[1]))
+            owner().send_to("max", m);
+        else
+            fail("not played here: " + text_of(m));
+    }
+};
+
 } // namespace
 
 std::unique_ptr<box> make_flow_box(player& owner, const box_spec& spec) {
@@ -215,6 +228,7 @@ std::unique_ptr<box> make_flow_box(player& owner, const box_spec& spec) {
     if (name == "print") return std::make_unique<printer>(owner, spec);
     if (name == "deferlow") return std::make_unique<deferlow>(owner, spec);
     if (name == "delay" || name == "del") return std::make_unique<delay>(owner, spec);
+    if (name == "pcontrol") return std::make_unique<pcontrol>(owner, spec);
     return nullptr;
 }
 

@@ -121,6 +121,22 @@ std::vector<std::string> player::ids_of_class(const std::string& class_name) con
     return ids;
 }
 
+std::vector<std::string> player::wired_from(const std::string& id, std::size_t outlet) const {
+    std::vector<std::string> ids;
+    for (const auto& t : targets(get(id), outlet))
+        ids.push_back(t.to->spec().id);
+    return ids;
+}
+
+std::vector<std::string> player::wired_to(const std::string& id, std::size_t inlet) const {
+    const auto& b = get(id);
+    std::vector<std::string> ids;
+    for (const auto& [from, list] : m_cords)
+        for (const auto& t : list)
+            if (t.to == &b && t.inlet == inlet) ids.push_back(from.first->spec().id);
+    return ids;
+}
+
 const box& player::at(const std::string& id) const {
     return get(id);
 }
@@ -173,6 +189,8 @@ void player::deliver(const box& from, std::size_t outlet, const message& m) {
 }
 
 void player::settle() {
+    // Deferred messages wait until the one under way has gone all its way.
+    if (m_depth > 0) return;
     while (!m_deferred.empty()) {
         auto task = std::move(m_deferred.front());
         m_deferred.erase(m_deferred.begin());

@@ -87,11 +87,16 @@ public:
     std::string find(const std::string& patcher, const std::string& class_name,
                      const std::string& text = {}) const;
     std::vector<std::string> ids_of_class(const std::string& class_name) const;
+    // The boxes an outlet is wired to, in the order it sends to them: "the box under route connected".
+    std::vector<std::string> wired_from(const std::string& id, std::size_t outlet) const;
+    // The boxes wired into an inlet: a message box the patch fills through its right inlet.
+    std::vector<std::string> wired_to(const std::string& id, std::size_t inlet) const;
     const box& at(const std::string& id) const;
     std::string shown(const std::string& id) const { return at(id).shown(); }
 
     // What went wrong, as Max's console would show it; print boxes' lines; messages sent to a name
-    // nothing receives (typos in s, r and semicolons), and those sent to Max itself ("; max …").
+    // nothing receives (typos in s, r and semicolons), and those sent to Max itself ("; max …", and
+    // pcontrol's "help NAME").
     const std::vector<std::string>& errors() const { return m_errors; }
     const std::vector<std::string>& printed() const { return m_printed; }
     const std::vector<std::string>& unheard() const { return m_unheard; }

@@ -28,3 +28,12 @@ endfunction()
 
 norva_add_patch_test(patch_player_tests ${CMAKE_CURRENT_LIST_DIR}/max_objects_test.cpp
                                         ${CMAKE_CURRENT_LIST_DIR}/mini_patch.cpp)
+
+norva_add_patch_test(patch_play_tests ${CMAKE_CURRENT_LIST_DIR}/played_patch.cpp
+                                      ${CMAKE_CURRENT_LIST_DIR}/help_patch_play_test.cpp
+                                      ${CMAKE_CURRENT_LIST_DIR}/setlist_play_test.cpp)
+target_compile_definitions(patch_play_tests PRIVATE
+  NORVA_HELP_PATCH="${NORVA_PACKAGE_DIR}/help/korvane.norva.maxhelp"
+  NORVA_SETLIST_PATCH="${NORVA_PACKAGE_DIR}/examples/korvane.setlist.maxpat")
+# The patchers played are those the build assembled.
+add_dependencies(patch_play_tests package_folder)
