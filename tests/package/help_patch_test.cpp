@@ -96,14 +96,15 @@ TEST(help_patch, shows_every_message_of_the_object_in_a_message_box_that_reaches
     for (const auto* m : obj.messages())
         EXPECT_TRUE(shown.count(m->name())) << "no message box sends " << m->name();
 
-    // Each attribute in an attrui of its own, whose changes reach the object.
+    // Each attribute in an attrui of its own.
     std::map<std::string, int> attruis;
     for (const auto& key : g.keys_where([](const json& b) { return b.at("maxclass") == "attrui"; })) {
         const auto attr = g.nodes.at(key).box->at("attr").get<std::string>();
         EXPECT_TRUE(obj.find_attribute(attr)) << key << ": no attribute " << attr;
         EXPECT_EQ(g.nodes.at(key).patcher, "attributes") << key;
-        EXPECT_TRUE(g.reached_unchanged(key).count(norva))
-            << "the attrui of " << attr << " does not reach the object";
+        // Cabled straight in: an attrui reads the attributes and values of the box it is wired to.
+        EXPECT_TRUE(g.has_cord_into(key, norva, 0))
+            << "the attrui of " << attr << " is not wired to the object";
         ++attruis[attr];
     }
     for (const auto* a : obj.attributes())

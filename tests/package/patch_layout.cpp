@@ -66,6 +66,11 @@ void read_patcher(const nlohmann::json& j, const std::string& name, std::vector<
         b.maxclass = jb.at("maxclass").get<std::string>();
         b.text = jb.value("text", "");
         if (b.maxclass == "attrui") b.text = jb.value("attr", "");
+        if (b.maxclass == "jsui") {
+            b.script = jb.value("filename", "");
+            const auto args = jb.value("jsarguments", nlohmann::json::array());
+            if (!args.empty() && args.front().is_string()) b.text = args.front().get<std::string>();
+        }
         const auto& r = jb.at("patching_rect");
         b.x = r.at(0).get<double>();
         b.y = r.at(1).get<double>();

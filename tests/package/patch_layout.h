@@ -38,7 +38,8 @@ private:
 };
 
 struct box {
-    std::string id, maxclass, text;
+    std::string id, maxclass, text; // a jsui's text: its first argument
+    std::string script;             // a jsui's script
     double x = 0, y = 0, w = 0, h = 0;
     double fontsize = default_fontsize;
     int inlets = 0, outlets = 0;
@@ -74,9 +75,15 @@ std::vector<std::string> wrap(const font& f, std::string_view text, double width
 // 1 px inside it), as one line each.
 std::vector<std::string> problems(const patcher& p, const font& f);
 
+// What Max's helpdetails.js draws under the object's name, from its reference page.
+struct help_details {
+    std::string digest, description;
+};
+
 // Draws the patcher at 1 px a unit; `tabs` (may be empty) are drawn as a tab bar, `active` lit.
+// A help header (jsui helpname.js, helpdetails.js) is drawn as Max draws it, with `details`.
 void render_png(const patcher& p, const font& f, const std::vector<std::string>& tabs, std::size_t active,
-                const std::filesystem::path& png);
+                const std::filesystem::path& png, const help_details& details = {});
 // The package's icon: a Floor Norva display showing a title, `size` px square.
 void render_icon(const font& f, int size, const std::filesystem::path& png);
 

@@ -98,9 +98,31 @@ private:
     const font& m_font;
 };
 
-void draw_box(canvas& c, const box& b) {
+// The object's name in large type, as helpname.js draws it; helpdetails.js adds the digest and
+// the description below it.
+void draw_help_header(canvas& c, const box& b, const help_details& details) {
+    constexpr double name_size = 28;
+    c.label(b.x + inset_x, b.y + name_size + 4, name_size, b.text, ink);
+    if (b.script != "helpdetails.js") return;
+    box digest = b;
+    digest.text = details.digest;
+    digest.fontsize = 14;
+    digest.y = b.y + name_size + 14;
+    c.text(digest, ink);
+    box description = b;
+    description.text = details.description;
+    description.y = digest.y + 24;
+    description.h = b.y + b.h - description.y;
+    c.text(description, comment_ink);
+}
+
+void draw_box(canvas& c, const box& b, const help_details& details) {
     auto* cr = c.cr();
     cairo_set_line_width(cr, 1);
+    if (b.maxclass == "jsui") {
+        draw_help_header(c, b, details);
+        return;
+    }
     if (b.maxclass == "comment") {
         c.text(b, comment_ink);
         return;
@@ -157,7 +179,7 @@ void draw_box(canvas& c, const box& b) {
 } // namespace
 
 void render_png(const patcher& p, const font& f, const std::vector<std::string>& tabs, std::size_t active,
-                const std::filesystem::path& png) {
+                const std::filesystem::path& png, const help_details& details) {
     const double top = tabs.empty() ? 0 : tab_bar;
     canvas c{f, p.width, p.height + top};
     auto* cr = c.cr();
@@ -181,7 +203,7 @@ void render_png(const patcher& p, const font& f, const std::vector<std::string>&
     for (const auto& b : p.boxes)
         by_id[b.id] = &b;
     for (const auto& b : p.boxes)
-        draw_box(c, b);
+        draw_box(c, b, details);
     colour(cr, cord_ink);
     cairo_set_line_width(cr, 1.5);
     for (const auto& cord : p.cords) {

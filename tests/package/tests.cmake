@@ -73,7 +73,7 @@ else()
   # docs/example-setlist.png and package/icon.png from what the build wrote.
   add_custom_target(norva_patch_pictures
     COMMAND norva-render-patch ${NORVA_ARIAL_METRICS_FONT} ${NORVA_PACKAGE_DIR}/help/korvane.norva.maxhelp
-            ${PROJECT_SOURCE_DIR}/docs/help
+            ${PROJECT_SOURCE_DIR}/docs/help ${NORVA_PACKAGE_DIR}/docs/korvane.norva.maxref.xml
     COMMAND norva-render-patch ${NORVA_ARIAL_METRICS_FONT} ${NORVA_PACKAGE_DIR}/examples/korvane.setlist.maxpat
             ${PROJECT_SOURCE_DIR}/docs/example-setlist
     COMMAND norva-render-patch ${NORVA_ARIAL_METRICS_FONT} --icon ${PROJECT_SOURCE_DIR}/package/icon.png
