@@ -84,6 +84,8 @@ void player::send(const std::string& id, std::size_t inlet, const message& m) {
     auto& b = get(id);
     if (inlet >= b.inlets())
         b.fail("has no inlet " + std::to_string(inlet));
+    else if (m.empty())
+        b.fail("an empty message");
     else
         b.receive(inlet, implied(m));
     settle();
