@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace patch {
 namespace {
 
@@ -37,6 +39,7 @@ TEST(help_patch_file, opens_with_every_box_known_and_every_name_heard) {
     p.play().load();
     EXPECT_THAT(p.play().errors(), IsEmpty());
     EXPECT_THAT(p.play().unheard(), IsEmpty());
+    EXPECT_THAT(p.play().deaf(), IsEmpty());
     // Nothing reaches the box until the user clicks.
     EXPECT_THAT(p.reached(), IsEmpty());
 }

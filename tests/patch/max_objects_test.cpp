@@ -175,6 +175,7 @@ TEST(max_names, send_receive_and_semicolons_reach_every_receiver_and_tell_typos)
         .obj("s", "s there", 200, 0)
         .obj("p1", "print one", 0, 150)
         .obj("p2", "print two", 100, 150)
+        .obj("r3", "r thre", 200, 100)
         .cord("r1", 0, "p1")
         .cord("r2", 0, "p2");
     player play{p.file(), {}};
@@ -184,6 +185,7 @@ TEST(max_names, send_receive_and_semicolons_reach_every_receiver_and_tell_typos)
                 ElementsAre("one: 1 2", "two: 1 2", "one: 3", "two: 3", "one: four", "two: four"));
     EXPECT_THAT(play.to_max(), ElementsAre("openfile x"));
     EXPECT_THAT(play.unheard(), ElementsAre("nowhere: hello"));
+    EXPECT_THAT(play.deaf(), ElementsAre("thre"));
     EXPECT_THAT(play.errors(), IsEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "tests/patch/player.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace patch {
@@ -57,6 +58,16 @@ player::player(const patcher_file& file, std::map<std::string, external> externa
         else
             m_cords[{from->second, c.outlet}].push_back({to->second, c.inlet});
     }
+    std::set<std::string, std::less<>> sent;
+    for (const auto& spec : file.boxes) {
+        const auto name = spec.class_name();
+        if (name == "s" || name == "send") sent.insert(spec.arguments());
+        if (spec.maxclass == "message")
+            for (const auto& a : expand(parse_content(spec.text), {}))
+                sent.insert(a.receiver);
+    }
+    for (const auto& [name, receivers] : m_receivers)
+        if (!sent.contains(name)) m_deaf.push_back(name);
     for (auto& [from, list] : m_cords)
         std::stable_sort(list.begin(), list.end(), [](const target& a, const target& b) {
             const auto& sa = a.to->spec();

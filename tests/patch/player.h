@@ -101,6 +101,8 @@ public:
     const std::vector<std::string>& printed() const { return m_printed; }
     const std::vector<std::string>& unheard() const { return m_unheard; }
     const std::vector<std::string>& to_max() const { return m_to_max; }
+    // Names an [r] listens to that no [s] and no message box of the file sends to.
+    const std::vector<std::string>& deaf() const { return m_deaf; }
 
     // ---- for the boxes
     void error(const std::string& line) { m_errors.push_back(line); }
@@ -129,7 +131,7 @@ private:
     std::map<std::string, external> m_externals;
     scheduler m_schedule;
     std::vector<std::function<void()>> m_deferred;
-    std::vector<std::string> m_errors, m_printed, m_unheard, m_to_max;
+    std::vector<std::string> m_errors, m_printed, m_unheard, m_to_max, m_deaf;
     int m_depth = 0;
 };
 

@@ -65,6 +65,7 @@ protected:
 TEST_F(setlist, opens_on_the_first_song) {
     EXPECT_THAT(p.reached(), ElementsAre("bang", "cur Intro", "prev", "next \"Blue Train\""));
     EXPECT_THAT(play().unheard(), IsEmpty());
+    EXPECT_THAT(play().deaf(), IsEmpty());
     EXPECT_EQ(shown(), (titles{"", "INTRO", "BLUE TRAIN"}));
     EXPECT_EQ(song_number(), "1");
     EXPECT_EQ(title_on_the_patch(), "Intro");
