@@ -2,7 +2,8 @@
 //
 // Loads a built plug-in as the host would (its ext_main registers its classes) and writes the
 // reference page of every class it registered into PACKAGE_FOLDER/docs/<class>.maxref.xml, with
-// the message arguments and status vocabulary of NOTES_FOLDER's tables (the project's package/).
+// the message arguments, descriptions and status vocabulary of NOTES_FOLDER's tables (the
+// project's package/).
 #include "apps/norva-package/page_notes.h"
 #include "kit/maxref.h"
 #include "platform/runtime/runtime.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::cerr << "usage: norva-package MODULE PACKAGE_FOLDER [NOTES_FOLDER]\n"
                      "  writes PACKAGE_FOLDER/docs/<class>.maxref.xml for every class MODULE registers,\n"
-                     "  with NOTES_FOLDER's message_arguments.txt and status_vocabulary.md\n";
+                     "  with NOTES_FOLDER's message_arguments.txt, page_descriptions.txt and\n"
+                     "  status_vocabulary.md\n";
         return 2;
     }
     try {

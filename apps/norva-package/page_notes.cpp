@@ -88,6 +88,32 @@ std::map<std::string, std::vector<c74::min::method_argument>> read_message_argum
     return arguments;
 }
 
+std::map<std::string, std::string> read_page_descriptions(std::string_view text) {
+    std::map<std::string, std::string> descriptions;
+    int number = 0;
+    for (const auto line : split(text, '\n')) {
+        ++number;
+        const auto content = trimmed(line);
+        if (content.empty() || content.starts_with('#')) continue;
+        const auto where = "line " + std::to_string(number);
+        const auto colon = content.find(" : ");
+        if (colon == std::string_view::npos) throw notes_error{where + ": expected WHAT : TEXT"};
+        const auto what = words(content.substr(0, colon));
+        const auto description = trimmed(content.substr(colon + 3));
+        if (what.empty() || description.empty()) throw notes_error{where + ": expected WHAT : TEXT"};
+        const auto kind = what.front();
+        const bool named = kind == "inlet" || kind == "outlet" || kind == "message" || kind == "attribute";
+        if (!(kind == "object" && what.size() == 1) && !(named && what.size() == 2))
+            throw notes_error{where + ": '" + std::string{content.substr(0, colon)} +
+                              "' is none of object, inlet N, outlet N, message NAME, attribute NAME"};
+        auto key = std::string{kind};
+        if (named) key += " " + std::string{what[1]};
+        if (!descriptions.emplace(key, std::string{description}).second)
+            throw notes_error{where + ": " + key + " is described twice"};
+    }
+    return descriptions;
+}
+
 std::vector<c74::min::output_entry> read_status_vocabulary(std::string_view markdown) {
     std::vector<c74::min::output_entry> entries;
     int number = 0;
@@ -118,10 +144,16 @@ c74::min::page_notes read_page_notes(const std::filesystem::path& folder) {
     c74::min::page_notes notes;
     const auto arguments = folder / "message_arguments.txt";
     const auto vocabulary = folder / "status_vocabulary.md";
+    const auto descriptions = folder / "page_descriptions.txt";
     try {
         notes.arguments = read_message_arguments(contents(arguments));
     } catch (const notes_error& e) {
         throw notes_error{arguments.string() + ": " + e.what()};
+    }
+    try {
+        notes.descriptions = read_page_descriptions(contents(descriptions));
+    } catch (const notes_error& e) {
+        throw notes_error{descriptions.string() + ": " + e.what()};
     }
     try {
         notes.output = read_status_vocabulary(contents(vocabulary));

@@ -67,6 +67,33 @@ TEST(patch_description, tabs_become_subpatchers_shown_on_tabs_each_with_the_head
     EXPECT_EQ(main["boxes"][1]["box"]["varname"], "q_tab");
 }
 
+// Max's help header: helpdetails.js across the first tab, helpname.js on the others, both
+// given the object's name; the rows begin below it.
+TEST(patch_description, a_help_header_is_the_jsui_of_maxs_help_patches_on_every_tab) {
+    const auto file = patch_of("window 500\n"
+                               "help korvane.norva\n"
+                               "tab basic\n"
+                               "message m : bang\n"
+                               "tab ?\n"
+                               "attrui pace : pace\n");
+    const auto& main = file.at("patcher");
+    for (const auto& [i, script, width, height] :
+         {std::tuple{0, "helpdetails.js", 480.0, 125.0},
+          std::tuple{1, "helpname.js", std::ceil(patchgen::text_width("korvane.norva", 28) + 40), 57.6}}) {
+        const auto& boxes = main["boxes"][i]["box"]["patcher"]["boxes"];
+        ASSERT_EQ(boxes.size(), 2u);
+        const auto& header = boxes[0]["box"];
+        EXPECT_EQ(header["maxclass"], "jsui");
+        EXPECT_EQ(header["filename"], script);
+        EXPECT_EQ(header["jsarguments"], nlohmann::json::array({"korvane.norva"}));
+        EXPECT_EQ(header["patching_rect"], nlohmann::json({10.0, 10.0, width, height}));
+        EXPECT_EQ(boxes[1]["box"]["patching_rect"][1], 10 + height + 15);
+    }
+    const auto& attrui = main["boxes"][1]["box"]["patcher"]["boxes"][1]["box"];
+    EXPECT_EQ(attrui["attr"], "pace");
+    EXPECT_FALSE(attrui.contains("text"));
+}
+
 TEST(patch_description, a_mistake_is_named_with_its_line) {
     const struct {
         const char* description;
@@ -79,6 +106,7 @@ TEST(patch_description, a_mistake_is_named_with_its_line) {
         {"message a @10 : x\n", "test.patch:1: expected @X,Y, not @10"},
         {"message a @x,10 : x\n", "test.patch:1: \"x\" is no number"},
         {"row\n", "test.patch:1: expected row Y [X]"},
+        {"help\n", "test.patch:1: expected help OBJECT"},
         {"message a : x\ntab basic\n", "test.patch:2: tabs must come before any box of the main patcher"},
         {"tab basic\nmessage a : x\ntab other\nconnect a a\n",
          "test.patch:4: no box named a in this patcher"},
