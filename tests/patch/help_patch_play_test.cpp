@@ -14,6 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::played_patch;
+using ::testing::StartsWith;
 
 // The help patch, opened, with its box connected to the default rig's displays.
 class help_patch : public ::testing::Test {
@@ -125,6 +126,46 @@ TEST_F(help_patch, the_status_tab_lists_the_ports_into_its_menus) {
     // Again: the menus are emptied first, not added to.
     play().click(play().find("status", "button"));
     EXPECT_EQ(play().shown(play().ids_of_class("umenu").at(0)), menus.at(0));
+}
+
+// The sysex tab: what the devices answer and what becomes of the aux port show on the page.
+TEST(help_patch_sysex, shows_the_answers_and_the_aux_port) {
+    auto rig = sim::default_rig();
+    sim::port_setup din;
+    din.name = "PlayAUDIO12 DIN";
+    rig.ports.push_back(din);
+    played_patch p{NORVA_HELP_PATCH, rig};
+    auto& play = p.play();
+    play.load();
+    play.click(play.find("basic", "message", "bang"));
+    p.advance(3000);
+    const auto route_aux = play.find("sysex", "route", "aux_open aux_open_failed aux_closed aux_rx");
+    const auto row = [&](std::size_t outlet) { return play.shown(play.wired_from(route_aux, outlet).at(0)); };
+    const auto last_sysex = play.wired_from(play.find("sysex", "r", "korvane.norva.sysex"), 0).at(0);
+    p.clear();
+
+    play.click(play.find("sysex", "message", "sysex 240 126 127 6 1 247"));
+    p.advance(100);
+    // The Identity Reply of the device that answered last, the zumi (device 18).
+    EXPECT_THAT(play.shown(last_sysex), StartsWith("240 126 18 6 2 "));
+
+    play.click(play.find("sysex", "message", "aux_open PlayAUDIO12 DIN"));
+    p.rig().sim().send_from_port("PlayAUDIO12 DIN", {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    p.advance(10);
+    play.click(play.find("sysex", "message", "aux_close"));
+    EXPECT_THAT(p.reached(),
+                ElementsAre("sysex 240 126 127 6 1 247", "aux_open PlayAUDIO12 DIN", "aux_close"));
+    EXPECT_EQ(row(0), "\"PlayAUDIO12 DIN\"");
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(row(2), "\"PlayAUDIO12 DIN\"");
+    EXPECT_EQ(row(3), "240 126 127 6 1 247");
+
+    // Without such a port, the failure row says so.
+    p.rig().sim().unplug("PlayAUDIO12 DIN");
+    p.advance(2000);
+    play.click(play.find("sysex", "message", "aux_open PlayAUDIO12 DIN"));
+    EXPECT_EQ(row(1), "\"PlayAUDIO12 DIN\"");
+    EXPECT_THAT(play.errors(), IsEmpty());
 }
 
 struct attribute_case {
