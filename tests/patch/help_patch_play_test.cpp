@@ -173,6 +173,10 @@ struct attribute_case {
     std::string value;
 };
 
+void PrintTo(const attribute_case& c, std::ostream* os) {
+    *os << c.name << " " << c.value;
+}
+
 class help_patch_attribute : public help_patch, public ::testing::WithParamInterface<attribute_case> {};
 
 // Each attrui shows the box's value and sets it.

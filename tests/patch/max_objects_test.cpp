@@ -25,6 +25,10 @@ struct object_case {
     nlohmann::json extra = nlohmann::json::object();
 };
 
+void PrintTo(const object_case& c, std::ostream* os) {
+    *os << c.maxclass << " [" << c.text << "]";
+}
+
 class max_object : public ::testing::TestWithParam<object_case> {};
 
 TEST_P(max_object, sends_what_max_sends) {
