@@ -142,6 +142,7 @@ private:
         b.outlettypes = {""};
         b.jsarguments = {m_help_object};
         b.x = b.y = 10;
+        // The details on the first tab (or the one patcher), the name on the others.
         if (m_patch.main.boxes.size() <= 1) {
             b.text = "helpdetails.js";
             b.width = m_patch.width - 20;
