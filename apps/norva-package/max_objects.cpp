@@ -19,12 +19,12 @@ std::optional<object_ports> ports_of_object(const std::string& text) {
     if (name == "r" || name == "receive") return object_ports{0, untyped(1)};
     if (name == "prepend" || name == "deferlow") return object_ports{1, untyped(1)};
     if (name == "loadbang") return object_ports{1, {"bang"}};
-    if (name == "route") return object_ports{2, untyped(args.size() + 1)};
+    // Max 8 gives each argument an inlet of its own, which changes it.
+    if (name == "route") return object_ports{static_cast<int>(args.size()) + 1, untyped(args.size() + 1)};
     if (name == "sel" || name == "select") {
         std::vector<std::string> types(args.size(), "bang");
         types.push_back("");
-        // The right inlet, which changes what is matched, only with one argument.
-        return object_ports{args.size() == 1 ? 2 : 1, types};
+        return object_ports{2, types};
     }
     if (name == "t" || name == "trigger") {
         std::vector<std::string> types;
