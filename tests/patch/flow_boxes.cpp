@@ -44,16 +44,20 @@ bool same(const atom& a, const atom& b) {
 }
 
 // The message whose first atom matches an argument leaves by that argument's outlet without it,
-// a bang when nothing is left; any other leaves whole by the last outlet.
+// a bang when nothing is left; any other leaves whole by the last outlet. Each argument has an
+// inlet of its own, right of the left one, that changes it.
 class route final : public box {
 public:
     route(player& owner, const box_spec& spec, message keys)
-        : box{owner, spec, 2, keys.size() + 1}
+        : box{owner, spec, keys.size() + 1, keys.size() + 1}
         , m_keys{std::move(keys)} {}
 
     void receive(std::size_t inlet, const message& m) override {
-        if (inlet == 1) {
-            fail("right inlet: not played here");
+        if (inlet > 0) {
+            if (m.size() == 1)
+                m_keys[inlet - 1] = m[0];
+            else
+                fail("inlet " + std::to_string(inlet) + ": " + text_of(m));
             return;
         }
         for (std::size_t i = 0; i < m_keys.size(); ++i)

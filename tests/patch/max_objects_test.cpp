@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, "a 1 2"}, {0, "b"}, {0, "c 3"}, {0, "a x"}},
                     {"o0: 1 2", "o1: bang", "o2: c 3", "o0: x"}},
         object_case{"newobj", "route 1", {{0, "1 5"}, {0, "2"}}, {"o0: 5", "o1: 2"}},
+        object_case{"newobj", "route a b", {{2, "c"}, {0, "c 1"}, {0, "b 1"}}, {"o1: 1", "o2: b 1"}},
         // sel: a match bangs; anything else leaves by the last outlet; the right inlet sets it.
         object_case{"newobj",
                     "sel 1 foo",
