@@ -7,8 +7,8 @@ namespace {
 // Fires its outlets right to left, each converting the input as its argument says.
 class trigger final : public box {
 public:
-    trigger(player& owner, const box_spec& spec, message kinds)
-        : box{owner, spec, 1, kinds.size()}
+    trigger(player& owner, const box_entry& entry, message kinds)
+        : box{owner, entry, 1, kinds.size()}
         , m_kinds{std::move(kinds)} {}
 
     void receive(std::size_t, const message& m) override {
@@ -48,8 +48,8 @@ bool same(const atom& a, const atom& b) {
 // inlet of its own, right of the left one, that changes it.
 class route final : public box {
 public:
-    route(player& owner, const box_spec& spec, message keys)
-        : box{owner, spec, keys.size() + 1, keys.size() + 1}
+    route(player& owner, const box_entry& entry, message keys)
+        : box{owner, entry, keys.size() + 1, keys.size() + 1}
         , m_keys{std::move(keys)} {}
 
     void receive(std::size_t inlet, const message& m) override {
@@ -77,8 +77,8 @@ private:
 // by the last outlet.
 class select final : public box {
 public:
-    select(player& owner, const box_spec& spec, message keys)
-        : box{owner, spec, 2, keys.size() + 1}
+    select(player& owner, const box_entry& entry, message keys)
+        : box{owner, entry, 2, keys.size() + 1}
         , m_keys{std::move(keys)} {}
 
     void receive(std::size_t inlet, const message& m) override {
@@ -108,9 +108,9 @@ private:
 
 class sender final : public box {
 public:
-    sender(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 0}
-        , m_name{spec.arguments()} {
+    sender(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 0}
+        , m_name{entry.arguments()} {
         if (m_name.empty()) fail("no name to send to");
     }
     void receive(std::size_t, const message& m) override { owner().send_to(m_name, m); }
@@ -121,10 +121,10 @@ private:
 
 class receiver final : public box {
 public:
-    receiver(player& owner, const box_spec& spec)
-        : box{owner, spec, 0, 1} {
-        if (spec.arguments().empty()) fail("no name to receive");
-        owner.listen(spec.arguments(), this);
+    receiver(player& owner, const box_entry& entry)
+        : box{owner, entry, 0, 1} {
+        if (entry.arguments().empty()) fail("no name to receive");
+        owner.listen(entry.arguments(), this);
     }
     void receive(std::size_t, const message&) override {}
 };
@@ -132,8 +132,8 @@ public:
 // loadbang sends a bang at load, loadmess its arguments; both again for a bang.
 class loader final : public box {
 public:
-    loader(player& owner, const box_spec& spec, message what)
-        : box{owner, spec, 1, 1}
+    loader(player& owner, const box_entry& entry, message what)
+        : box{owner, entry, 1, 1}
         , m_what{std::move(what)} {}
     void load() override { out(0, m_what); }
     void receive(std::size_t, const message& m) override {
@@ -150,9 +150,9 @@ private:
 
 class printer final : public box {
 public:
-    printer(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 0}
-        , m_name{spec.arguments().empty() ? "print" : spec.arguments()} {}
+    printer(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 0}
+        , m_name{entry.arguments().empty() ? "print" : entry.arguments()} {}
     void receive(std::size_t, const message& m) override { owner().print(m_name + ": " + text_of(m)); }
 
 private:
@@ -162,8 +162,8 @@ private:
 // Passes the message on once the current one has gone all its way.
 class deferlow final : public box {
 public:
-    deferlow(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 1} {}
+    deferlow(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 1} {}
     void receive(std::size_t, const message& m) override {
         owner().defer([this, m] { out(0, m); });
     }
@@ -172,9 +172,9 @@ public:
 // A bang after its time on the scheduler; a new bang starts the time again, stop forgets it.
 class delay final : public box {
 public:
-    delay(player& owner, const box_spec& spec)
-        : box{owner, spec, 2, 1} {
-        const auto args = arguments_of(spec);
+    delay(player& owner, const box_entry& entry)
+        : box{owner, entry, 2, 1} {
+        const auto args = arguments_of(entry);
         if (!args.empty()) m_ms = double(args[0]);
         if (!owner.schedule()) fail("no scheduler to run it");
     }
@@ -206,8 +206,8 @@ private:
 // pcontrol: "help NAME" asks Max to open that object's help.
 class pcontrol final : public box {
 public:
-    pcontrol(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 1} {}
+    pcontrol(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 1} {}
     void receive(std::size_t, const message& m) override {
         if (selector_of(m) == "help" && m.size() == 2 && is_symbol(m[1]))
             owner().send_to("max", m);
@@ -218,21 +218,21 @@ public:
 
 } // namespace
 
-std::unique_ptr<box> make_flow_box(player& owner, const box_spec& spec) {
-    if (spec.maxclass != "newobj") return nullptr;
-    const auto name = spec.class_name();
-    const auto args = arguments_of(spec);
-    if (name == "t" || name == "trigger") return std::make_unique<trigger>(owner, spec, args);
-    if (name == "route") return std::make_unique<route>(owner, spec, args);
-    if (name == "sel" || name == "select") return std::make_unique<select>(owner, spec, args);
-    if (name == "s" || name == "send") return std::make_unique<sender>(owner, spec);
-    if (name == "r" || name == "receive") return std::make_unique<receiver>(owner, spec);
-    if (name == "loadbang") return std::make_unique<loader>(owner, spec, bang());
-    if (name == "loadmess") return std::make_unique<loader>(owner, spec, args);
-    if (name == "print") return std::make_unique<printer>(owner, spec);
-    if (name == "deferlow") return std::make_unique<deferlow>(owner, spec);
-    if (name == "delay" || name == "del") return std::make_unique<delay>(owner, spec);
-    if (name == "pcontrol") return std::make_unique<pcontrol>(owner, spec);
+std::unique_ptr<box> make_flow_box(player& owner, const box_entry& entry) {
+    if (entry.maxclass != "newobj") return nullptr;
+    const auto name = entry.class_name();
+    const auto args = arguments_of(entry);
+    if (name == "t" || name == "trigger") return std::make_unique<trigger>(owner, entry, args);
+    if (name == "route") return std::make_unique<route>(owner, entry, args);
+    if (name == "sel" || name == "select") return std::make_unique<select>(owner, entry, args);
+    if (name == "s" || name == "send") return std::make_unique<sender>(owner, entry);
+    if (name == "r" || name == "receive") return std::make_unique<receiver>(owner, entry);
+    if (name == "loadbang") return std::make_unique<loader>(owner, entry, bang());
+    if (name == "loadmess") return std::make_unique<loader>(owner, entry, args);
+    if (name == "print") return std::make_unique<printer>(owner, entry);
+    if (name == "deferlow") return std::make_unique<deferlow>(owner, entry);
+    if (name == "delay" || name == "del") return std::make_unique<delay>(owner, entry);
+    if (name == "pcontrol") return std::make_unique<pcontrol>(owner, entry);
     return nullptr;
 }
 

@@ -10,9 +10,9 @@ namespace {
 // from that message; set (or anything in the right inlet) changes what it holds and sends nothing.
 class message_box final : public box {
 public:
-    message_box(player& owner, const box_spec& spec)
-        : box{owner, spec, 2, 1}
-        , m_content{parse_content(spec.text)} {}
+    message_box(player& owner, const box_entry& entry)
+        : box{owner, entry, 2, 1}
+        , m_content{parse_content(entry.text)} {}
 
     void receive(std::size_t inlet, const message& m) override {
         const auto selector = selector_of(m);
@@ -48,8 +48,8 @@ private:
 
 class button final : public box {
 public:
-    button(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 1} {}
+    button(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 1} {}
     void receive(std::size_t, const message&) override { out(0, bang()); }
     void click() override { out(0, bang()); }
 };
@@ -57,8 +57,8 @@ public:
 // A toggle: a number sets it (any but 0 is on) and outputs 0 or 1; a bang or a click flips it.
 class toggle final : public box {
 public:
-    toggle(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 1} {}
+    toggle(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 1} {}
     void receive(std::size_t, const message& m) override {
         if (selector_of(m) == "set" && m.size() == 2) {
             m_on = double(m[1]) != 0;
@@ -84,11 +84,11 @@ private:
 // maximum and output; a bang outputs it again; set keeps it silently.
 class number_box final : public box {
 public:
-    number_box(player& owner, const box_spec& spec, bool floating)
-        : box{owner, spec, 1, 2}
+    number_box(player& owner, const box_entry& entry, bool floating)
+        : box{owner, entry, 1, 2}
         , m_float{floating} {
-        if (spec.json.contains("minimum")) m_min = spec.json["minimum"].get<double>();
-        if (spec.json.contains("maximum")) m_max = spec.json["maximum"].get<double>();
+        if (entry.json.contains("minimum")) m_min = entry.json["minimum"].get<double>();
+        if (entry.json.contains("maximum")) m_max = entry.json["maximum"].get<double>();
     }
     void receive(std::size_t, const message& m) override {
         if (selector_of(m) == "set" && m.size() == 2 && is_number(m[1])) {
@@ -121,10 +121,10 @@ private:
 // the left; clear and append change the items.
 class umenu final : public box {
 public:
-    umenu(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 3} {
+    umenu(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 3} {
         message item;
-        for (const auto& j : spec.json.value("items", nlohmann::json::array())) {
+        for (const auto& j : entry.json.value("items", nlohmann::json::array())) {
             const atom a = j.is_number_integer() ? atom{j.get<long>()}
                            : j.is_number()       ? atom{j.get<double>()}
                                                  : atom{j.get<std::string>()};
@@ -182,43 +182,43 @@ private:
 // An attrui shows the attribute of the object it is wired to and sets it: "<attribute> <value>".
 class attrui final : public box {
 public:
-    attrui(player& owner, const box_spec& spec)
-        : box{owner, spec, 1, 1} {
-        if (spec.text.empty()) fail("no attribute chosen");
+    attrui(player& owner, const box_entry& entry)
+        : box{owner, entry, 1, 1} {
+        if (entry.text.empty()) fail("no attribute chosen");
     }
     void load() override {
         const auto& to = owner().targets(*this, 0);
         if (to.empty()) fail("wired to nothing");
         for (const auto& t : to) {
-            const auto* ext = owner().external_of(t.to->spec().class_name());
-            if (!ext || !ext->attribute || !ext->attribute(spec().text))
-                fail(t.to->spec().id + " [" + t.to->spec().text + "] has no attribute " + spec().text);
+            const auto* ext = owner().external_of(t.to->entry().class_name());
+            if (!ext || !ext->attribute || !ext->attribute(entry().text))
+                fail(t.to->entry().id + " [" + t.to->entry().text + "] has no attribute " + entry().text);
         }
     }
     void receive(std::size_t, const message& m) override { enter(m); }
     void enter(const message& value) override {
-        message m{symbol{spec().text}};
+        message m{symbol{entry().text}};
         m.insert(m.end(), value.begin(), value.end());
         out(0, m);
     }
     std::string shown() const override {
         for (const auto& t : owner().targets(*this, 0))
-            if (const auto* ext = owner().external_of(t.to->spec().class_name()); ext && ext->attribute)
-                if (const auto v = ext->attribute(spec().text)) return text_of(*v);
+            if (const auto* ext = owner().external_of(t.to->entry().class_name()); ext && ext->attribute)
+                if (const auto v = ext->attribute(entry().text)) return text_of(*v);
         return {};
     }
 };
 
 } // namespace
 
-std::unique_ptr<box> make_interface_box(player& owner, const box_spec& spec) {
-    const auto& c = spec.maxclass;
-    if (c == "message") return std::make_unique<message_box>(owner, spec);
-    if (c == "button") return std::make_unique<button>(owner, spec);
-    if (c == "toggle") return std::make_unique<toggle>(owner, spec);
-    if (c == "number" || c == "flonum") return std::make_unique<number_box>(owner, spec, c == "flonum");
-    if (c == "umenu") return std::make_unique<umenu>(owner, spec);
-    if (c == "attrui") return std::make_unique<attrui>(owner, spec);
+std::unique_ptr<box> make_interface_box(player& owner, const box_entry& entry) {
+    const auto& c = entry.maxclass;
+    if (c == "message") return std::make_unique<message_box>(owner, entry);
+    if (c == "button") return std::make_unique<button>(owner, entry);
+    if (c == "toggle") return std::make_unique<toggle>(owner, entry);
+    if (c == "number" || c == "flonum") return std::make_unique<number_box>(owner, entry, c == "flonum");
+    if (c == "umenu") return std::make_unique<umenu>(owner, entry);
+    if (c == "attrui") return std::make_unique<attrui>(owner, entry);
     return nullptr;
 }
 

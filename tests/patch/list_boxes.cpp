@@ -12,8 +12,8 @@ message elements(const message& m) {
 
 class zl_len final : public box {
 public:
-    zl_len(player& owner, const box_spec& spec)
-        : box{owner, spec, 2, 2} {}
+    zl_len(player& owner, const box_entry& entry)
+        : box{owner, entry, 2, 2} {}
     void receive(std::size_t inlet, const message& m) override {
         if (inlet == 1) return;
         if (is_bang(m))
@@ -27,8 +27,8 @@ public:
 // an index outside the list goes out of the right outlet and nothing out of the left.
 class zl_lookup final : public box {
 public:
-    zl_lookup(player& owner, const box_spec& spec)
-        : box{owner, spec, 2, 2} {}
+    zl_lookup(player& owner, const box_entry& entry)
+        : box{owner, entry, 2, 2} {}
     void receive(std::size_t inlet, const message& m) override {
         if (inlet == 1) {
             m_list = elements(m);
@@ -52,8 +52,8 @@ private:
 // The first N elements out of the left outlet, the rest (if any) out of the right, right first.
 class zl_slice final : public box {
 public:
-    zl_slice(player& owner, const box_spec& spec, std::size_t n)
-        : box{owner, spec, 2, 2}
+    zl_slice(player& owner, const box_entry& entry, std::size_t n)
+        : box{owner, entry, 2, 2}
         , m_n{n} {}
     void receive(std::size_t inlet, const message& m) override {
         if (inlet == 1) {
@@ -72,9 +72,9 @@ private:
 // prepend and append: their words before or after any message; "set …" changes the words.
 class affix final : public box {
 public:
-    affix(player& owner, const box_spec& spec, bool before)
-        : box{owner, spec, 1, 1}
-        , m_words{arguments_of(spec)}
+    affix(player& owner, const box_entry& entry, bool before)
+        : box{owner, entry, 1, 1}
+        , m_words{arguments_of(entry)}
         , m_before{before} {}
     void receive(std::size_t, const message& m) override {
         if (selector_of(m) == "set") {
@@ -95,16 +95,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<box> make_list_box(player& owner, const box_spec& spec) {
-    if (spec.maxclass != "newobj") return nullptr;
-    const auto name = spec.class_name();
-    const auto args = arguments_of(spec);
-    if (name == "prepend" || name == "append") return std::make_unique<affix>(owner, spec, name == "prepend");
+std::unique_ptr<box> make_list_box(player& owner, const box_entry& entry) {
+    if (entry.maxclass != "newobj") return nullptr;
+    const auto name = entry.class_name();
+    const auto args = arguments_of(entry);
+    if (name == "prepend" || name == "append")
+        return std::make_unique<affix>(owner, entry, name == "prepend");
     if (name != "zl" || args.empty()) return nullptr;
     const std::string mode = args[0];
-    if (mode == "len") return std::make_unique<zl_len>(owner, spec);
-    if (mode == "lookup") return std::make_unique<zl_lookup>(owner, spec);
-    if (mode == "slice") return std::make_unique<zl_slice>(owner, spec, args.size() > 1 ? long(args[1]) : 0);
+    if (mode == "len") return std::make_unique<zl_len>(owner, entry);
+    if (mode == "lookup") return std::make_unique<zl_lookup>(owner, entry);
+    if (mode == "slice") return std::make_unique<zl_slice>(owner, entry, args.size() > 1 ? long(args[1]) : 0);
     return nullptr;
 }
 

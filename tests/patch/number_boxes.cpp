@@ -13,9 +13,9 @@ bool numbers_only(const message& m) {
 // i/int keeps an int: the left inlet stores and outputs, a bang outputs, the right stores only.
 class integer final : public box {
 public:
-    integer(player& owner, const box_spec& spec)
-        : box{owner, spec, 2, 1} {
-        const auto args = arguments_of(spec);
+    integer(player& owner, const box_entry& entry)
+        : box{owner, entry, 2, 1} {
+        const auto args = arguments_of(entry);
         if (!args.empty()) m_value = long(args[0]);
     }
     void receive(std::size_t inlet, const message& m) override {
@@ -40,10 +40,10 @@ private:
 // both. Ints unless the argument is a float.
 class arithmetic final : public box {
 public:
-    arithmetic(player& owner, const box_spec& spec, bool minus)
-        : box{owner, spec, 2, 1}
+    arithmetic(player& owner, const box_entry& entry, bool minus)
+        : box{owner, entry, 2, 1}
         , m_minus{minus} {
-        const auto args = arguments_of(spec);
+        const auto args = arguments_of(entry);
         if (!args.empty()) {
             m_float = args[0].type() == c74::min::message_type::float_argument;
             m_right = double(args[0]);
@@ -81,9 +81,9 @@ private:
 // clip keeps numbers between its bounds, each of a list, in the type they came.
 class clip final : public box {
 public:
-    clip(player& owner, const box_spec& spec)
-        : box{owner, spec, 3, 1} {
-        const auto args = arguments_of(spec);
+    clip(player& owner, const box_entry& entry)
+        : box{owner, entry, 3, 1} {
+        const auto args = arguments_of(entry);
         if (args.size() > 0) m_low = double(args[0]);
         if (args.size() > 1) m_high = double(args[1]);
     }
@@ -110,12 +110,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<box> make_number_box(player& owner, const box_spec& spec) {
-    if (spec.maxclass != "newobj") return nullptr;
-    const auto name = spec.class_name();
-    if (name == "i" || name == "int") return std::make_unique<integer>(owner, spec);
-    if (name == "+" || name == "-") return std::make_unique<arithmetic>(owner, spec, name == "-");
-    if (name == "clip") return std::make_unique<clip>(owner, spec);
+std::unique_ptr<box> make_number_box(player& owner, const box_entry& entry) {
+    if (entry.maxclass != "newobj") return nullptr;
+    const auto name = entry.class_name();
+    if (name == "i" || name == "int") return std::make_unique<integer>(owner, entry);
+    if (name == "+" || name == "-") return std::make_unique<arithmetic>(owner, entry, name == "-");
+    if (name == "clip") return std::make_unique<clip>(owner, entry);
     return nullptr;
 }
 

@@ -5,12 +5,12 @@
 
 namespace patch {
 
-std::string box_spec::class_name() const {
+std::string box_entry::class_name() const {
     if (maxclass != "newobj") return maxclass;
     return text.substr(0, text.find(' '));
 }
 
-std::string box_spec::arguments() const {
+std::string box_entry::arguments() const {
     if (maxclass != "newobj") return {};
     const auto space = text.find(' ');
     return space == std::string::npos ? std::string{} : text.substr(space + 1);
@@ -22,7 +22,7 @@ void read_into(patcher_file& out, const nlohmann::json& patcher, const std::stri
     const auto qualified = [&](const std::string& id) { return path.empty() ? id : path + "/" + id; };
     for (const auto& entry : patcher.at("boxes")) {
         const auto& j = entry.at("box");
-        box_spec b;
+        box_entry b;
         b.id = qualified(j.at("id").get<std::string>());
         b.patcher = path;
         b.maxclass = j.at("maxclass").get<std::string>();

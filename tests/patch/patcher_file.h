@@ -8,7 +8,7 @@
 
 namespace patch {
 
-struct box_spec {
+struct box_entry {
     std::string id;      // "obj-5" in the top patcher, "basic/obj-5" in the subpatcher [p basic]
     std::string patcher; // "" for the top patcher, else the path of subpatcher names
     std::string maxclass;
@@ -22,7 +22,7 @@ struct box_spec {
     std::string arguments() const;
 };
 
-struct cord_spec {
+struct cord_entry {
     std::string from;
     std::size_t outlet = 0;
     std::string to;
@@ -30,8 +30,8 @@ struct cord_spec {
 };
 
 struct patcher_file {
-    std::vector<box_spec> boxes;
-    std::vector<cord_spec> cords;
+    std::vector<box_entry> boxes;
+    std::vector<cord_entry> cords;
 };
 
 // Throws std::runtime_error for a file that is no patcher.

@@ -6,15 +6,15 @@ namespace patch::testing {
 
 played_patch::played_patch(const std::string& path, sim::rig rig)
     : m_file{read_patcher_file(path)} {
-    const box_spec* spec = nullptr;
+    const box_entry* entry = nullptr;
     for (const auto& b : m_file.boxes)
         if (b.class_name() == "korvane.norva") {
-            if (spec) throw std::runtime_error{path + ": more than one korvane.norva box"};
-            spec = &b;
+            if (entry) throw std::runtime_error{path + ": more than one korvane.norva box"};
+            entry = &b;
         }
-    if (!spec) throw std::runtime_error{path + ": no korvane.norva box"};
-    m_box = spec->id;
-    m_rig = std::make_unique<support::rig_fixture>(std::move(rig), spec->arguments());
+    if (!entry) throw std::runtime_error{path + ": no korvane.norva box"};
+    m_box = entry->id;
+    m_rig = std::make_unique<support::rig_fixture>(std::move(rig), entry->arguments());
 
     external norva;
     norva.inlets = 1;

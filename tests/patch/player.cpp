@@ -6,9 +6,9 @@
 
 namespace patch {
 
-box::box(player& owner, const box_spec& spec, std::size_t inlets, std::size_t outlets)
+box::box(player& owner, const box_entry& entry, std::size_t inlets, std::size_t outlets)
     : m_player{owner}
-    , m_spec{spec}
+    , m_entry{entry}
     , m_inlets{inlets}
     , m_outlets{outlets} {}
 
@@ -26,24 +26,25 @@ void box::out(std::size_t outlet, const message& m) {
 }
 
 void box::fail(const std::string& what) const {
-    m_player.error(m_spec.id + " [" + (m_spec.text.empty() ? m_spec.maxclass : m_spec.text) + "]: " + what);
+    m_player.error(m_entry.id + " [" + (m_entry.text.empty() ? m_entry.maxclass : m_entry.text) +
+                   "]: " + what);
 }
 
 player::player(const patcher_file& file, std::map<std::string, external> externals, scheduler schedule)
     : m_externals{std::move(externals)}
     , m_schedule{std::move(schedule)} {
-    for (const auto& spec : file.boxes) {
-        auto b = make_box(*this, spec);
+    for (const auto& entry : file.boxes) {
+        auto b = make_box(*this, entry);
         if (!b) {
-            error(spec.id + ": " + spec.class_name() + ": No such object");
+            error(entry.id + ": " + entry.class_name() + ": No such object");
             continue;
         }
         // Max makes a box's ports from its text: a file that says otherwise loses the cords.
-        if (b->inlets() != spec.inlets || b->outlets() != spec.outlets)
-            b->fail("the file gives " + std::to_string(spec.inlets) + " inlets and " +
-                    std::to_string(spec.outlets) + " outlets, the object has " + std::to_string(b->inlets()) +
-                    " and " + std::to_string(b->outlets()));
-        m_by_id[spec.id] = b.get();
+        if (b->inlets() != entry.inlets || b->outlets() != entry.outlets)
+            b->fail("the file gives " + std::to_string(entry.inlets) + " inlets and " +
+                    std::to_string(entry.outlets) + " outlets, the object has " +
+                    std::to_string(b->inlets()) + " and " + std::to_string(b->outlets()));
+        m_by_id[entry.id] = b.get();
         m_boxes.push_back(std::move(b));
     }
     for (const auto& c : file.cords) {
@@ -59,22 +60,22 @@ player::player(const patcher_file& file, std::map<std::string, external> externa
             m_cords[{from->second, c.outlet}].push_back({to->second, c.inlet});
     }
     std::set<std::string, std::less<>> sent;
-    for (const auto& spec : file.boxes) {
-        const auto name = spec.class_name();
-        if (name == "s" || name == "send") sent.insert(spec.arguments());
-        if (spec.maxclass == "message")
-            for (const auto& a : expand(parse_content(spec.text), {}))
+    for (const auto& entry : file.boxes) {
+        const auto name = entry.class_name();
+        if (name == "s" || name == "send") sent.insert(entry.arguments());
+        if (entry.maxclass == "message")
+            for (const auto& a : expand(parse_content(entry.text), {}))
                 sent.insert(a.receiver);
     }
     for (const auto& [name, receivers] : m_receivers)
         if (!sent.contains(name)) m_deaf.push_back(name);
     for (auto& [from, list] : m_cords)
         std::stable_sort(list.begin(), list.end(), [](const target& a, const target& b) {
-            const auto& sa = a.to->spec();
-            const auto& sb = b.to->spec();
-            if (sa.x != sb.x) return sa.x > sb.x;
+            const auto& ea = a.to->entry();
+            const auto& eb = b.to->entry();
+            if (ea.x != eb.x) return ea.x > eb.x;
             if (a.to == b.to) return a.inlet > b.inlet;
-            return sa.y > sb.y;
+            return ea.y > eb.y;
         });
 }
 
@@ -116,7 +117,7 @@ std::string player::find(const std::string& patcher, const std::string& class_na
                          const std::string& text) const {
     std::vector<std::string> found;
     for (const auto& b : m_boxes) {
-        const auto& s = b->spec();
+        const auto& s = b->entry();
         if (s.patcher != patcher || s.class_name() != class_name) continue;
         if (!text.empty() && s.text != text && s.arguments() != text) continue;
         found.push_back(s.id);
@@ -130,14 +131,14 @@ std::string player::find(const std::string& patcher, const std::string& class_na
 std::vector<std::string> player::ids_of_class(const std::string& class_name) const {
     std::vector<std::string> ids;
     for (const auto& b : m_boxes)
-        if (b->spec().class_name() == class_name) ids.push_back(b->spec().id);
+        if (b->entry().class_name() == class_name) ids.push_back(b->entry().id);
     return ids;
 }
 
 std::vector<std::string> player::wired_from(const std::string& id, std::size_t outlet) const {
     std::vector<std::string> ids;
     for (const auto& t : targets(get(id), outlet))
-        ids.push_back(t.to->spec().id);
+        ids.push_back(t.to->entry().id);
     return ids;
 }
 
@@ -146,7 +147,7 @@ std::vector<std::string> player::wired_to(const std::string& id, std::size_t inl
     std::vector<std::string> ids;
     for (const auto& [from, list] : m_cords)
         for (const auto& t : list)
-            if (t.to == &b && t.inlet == inlet) ids.push_back(from.first->spec().id);
+            if (t.to == &b && t.inlet == inlet) ids.push_back(from.first->entry().id);
     return ids;
 }
 

@@ -23,12 +23,12 @@ class player;
 
 class box {
 public:
-    box(player& owner, const box_spec& spec, std::size_t inlets, std::size_t outlets);
+    box(player& owner, const box_entry& entry, std::size_t inlets, std::size_t outlets);
     virtual ~box() = default;
     box(const box&) = delete;
     box& operator=(const box&) = delete;
 
-    const box_spec& spec() const { return m_spec; }
+    const box_entry& entry() const { return m_entry; }
     std::size_t inlets() const { return m_inlets; }
     std::size_t outlets() const { return m_outlets; }
 
@@ -49,7 +49,7 @@ public:
 
 private:
     player& m_player;
-    box_spec m_spec;
+    box_entry m_entry;
     std::size_t m_inlets, m_outlets;
 };
 
@@ -136,6 +136,6 @@ private:
 };
 
 // The box of a class the player knows, or nothing.
-std::unique_ptr<box> make_box(player& owner, const box_spec& spec);
+std::unique_ptr<box> make_box(player& owner, const box_entry& entry);
 
 } // namespace patch
