@@ -3,9 +3,10 @@
 // rig: the player drives the patch, the box is the fixture's, and every message that reaches the
 // box is recorded in order.
 //
-//   played_patch p{NORVA_SETLIST, sim::default_rig()};
+//   played_patch p{NORVA_SETLIST_PATCH, sim::default_rig()};
 //   p.play().load();
-//   p.play().click(p.play().find("", "button", ...));
+//   p.play().click(p.play().find("", "message", "sendNorvaMessage l 4 BARS"));
+//   EXPECT_THAT(p.reached(), ElementsAre("bang", ..., "sendNorvaMessage l 4 BARS"));
 #include "tests/patch/player.h"
 #include "tests/support/fixture.h"
 
