@@ -17,6 +17,7 @@ rig_fixture::rig_fixture(sim::rig rig, const std::string& box_args)
     auto& rt = *m_runtime;
     rt.on_outlet([this](const c74::min::object_base& from, std::size_t n, const c74::min::atoms& values) {
         m_outlets.push_back({now(), &from, n, values, runtime::format_atoms(values)});
+        if (m_on_outlet && m_box && &from == &m_box->object()) m_on_outlet(n, values);
     });
     rt.on_console(
         [this](const c74::min::object_base& from, c74::min::line_kind kind, const std::string& text) {
@@ -59,6 +60,10 @@ void rig_fixture::send(const runtime::box& to, std::string_view line) {
     const c74::min::symbol selector = atoms.front();
     atoms.erase(atoms.begin());
     to.send(selector, atoms);
+}
+
+void rig_fixture::send(const c74::min::symbol& selector, const c74::min::atoms& args) {
+    m_box->send(selector, args);
 }
 
 void rig_fixture::advance(double ms) {

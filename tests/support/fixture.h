@@ -12,6 +12,7 @@
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,12 @@ public:
     void send(std::string_view line);
     // The same, to another box.
     static void send(const runtime::box& to, std::string_view line);
+    // A message to the box, as a cord from another box delivers it.
+    void send(const c74::min::symbol& selector, const c74::min::atoms& args);
+    // Called after each outlet send of the box is recorded: a patch around it reads them here.
+    void on_outlet(std::function<void(std::size_t, const c74::min::atoms&)> listener) {
+        m_on_outlet = std::move(listener);
+    }
     void advance(double ms);
     double now() const;
     // Destroys the box, as when the patch closes.
@@ -124,6 +131,7 @@ private:
     std::shared_ptr<sim::system> m_sim;
     std::unique_ptr<runtime::box> m_box;
     std::vector<outlet_event> m_outlets;
+    std::function<void(std::size_t, const c74::min::atoms&)> m_on_outlet;
     std::vector<console_event> m_console;
     std::map<std::string, std::vector<port_message>, std::less<>> m_received;
 };
