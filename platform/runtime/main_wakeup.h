@@ -1,5 +1,6 @@
 #pragma once
-// Wakes the main thread waiting in the runtime's advance() on the real clock. A wake may come from
+// Wakes the main thread waiting in the runtime's advance() on the real clock, and the scheduler
+// thread waiting for its next event. A wake may come from
 // a thread that must not wait for a lock, so no condition variable (whose notifier would have to
 // take the mutex not to be missed): an atomic and the system's semaphore, whose timed wait sleeps
 // until the wake or the deadline.

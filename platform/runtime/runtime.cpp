@@ -21,7 +21,10 @@ struct runtime::impl {
     clock::time_point started = clock::now();
 
     mutable std::mutex mutex;
-    std::condition_variable scheduler_wakeup;
+    // The scheduler sleeps on the same kind of wake as the main thread, outside the mutex: a tick
+    // then costs one system call (a condition variable's timed wait leaves its mutex marked
+    // contended, so each tick also paid a futex wake on unlocking it).
+    main_wakeup<> scheduler_wakeup;
     // Deferred and posted tasks share one order, so that they run as they were handed over.
     std::atomic<std::uint64_t> next_order{0};
     std::deque<std::pair<std::uint64_t, std::function<void()>>> main_tasks;
@@ -37,6 +40,7 @@ struct runtime::impl {
     double virtual_now = 0;
     bool stopping = false;
     std::thread scheduler;
+    std::thread::id scheduler_id; // under the mutex
 
     double real_now() const {
         return std::chrono::duration<double, std::milli>(clock::now() - started).count();
@@ -93,23 +97,27 @@ struct runtime::impl {
 
     void scheduler_loop() {
         std::unique_lock lock{mutex};
+        scheduler_id = std::this_thread::get_id();
         while (!stopping) {
-            if (events.empty()) {
-                scheduler_wakeup.wait(lock);
-                continue;
-            }
-            const auto due = events.begin()->first.first;
-            if (due > real_now()) {
+            // With no event, a far deadline: the wait is the same one a tick sleeps in.
+            auto deadline = clock::now() + std::chrono::hours{24};
+            if (!events.empty()) {
+                const auto due = events.begin()->first.first;
+                if (due <= real_now()) {
+                    auto event = std::move(events.begin()->second);
+                    events.erase(events.begin());
+                    lock.unlock();
+                    event();
+                    lock.lock();
+                    continue;
+                }
                 // Rounded up, so that the wait does not end just before the event is due.
-                scheduler_wakeup.wait_until(lock,
-                                            started + std::chrono::ceil<clock::duration>(
-                                                          std::chrono::duration<double, std::milli>(due)));
-                continue;
+                deadline = started +
+                           std::chrono::ceil<clock::duration>(std::chrono::duration<double, std::milli>(due));
             }
-            auto event = std::move(events.begin()->second);
-            events.erase(events.begin());
             lock.unlock();
-            event();
+            // A wake sent since the events were read ends this wait at once.
+            scheduler_wakeup.wait_until(deadline, [] { return false; });
             lock.lock();
         }
     }
@@ -143,7 +151,7 @@ runtime::~runtime() {
         std::lock_guard lock{m_impl->mutex};
         m_impl->stopping = true;
     }
-    m_impl->scheduler_wakeup.notify_all();
+    m_impl->scheduler_wakeup.wake();
     if (m_impl->scheduler.joinable()) m_impl->scheduler.join();
     {
         std::lock_guard lock{m_impl->mutex};
@@ -267,10 +275,11 @@ void runtime::schedule(double delay_ms, std::function<void()> tick) {
         const double due = now + (delay_ms > 0 ? delay_ms : 0);
         const auto at =
             m_impl->events.emplace(std::make_pair(due, m_impl->sequence++), std::move(tick)).first;
-        // The scheduler sleeps until its first event: only a new first one changes that.
-        earliest = at == m_impl->events.begin();
+        // The scheduler sleeps until its first event: only a new first one changes that, and a
+        // tick that schedules reads the events again before the scheduler sleeps.
+        earliest = at == m_impl->events.begin() && std::this_thread::get_id() != m_impl->scheduler_id;
     }
-    if (earliest) m_impl->scheduler_wakeup.notify_all();
+    if (earliest && m_mode == clock_mode::real) m_impl->scheduler_wakeup.wake();
 }
 
 double runtime::now_ms() const {

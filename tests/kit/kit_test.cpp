@@ -378,10 +378,13 @@ TEST_F(real_clock_kit, an_event_due_before_the_one_the_scheduler_sleeps_for_wake
     schedule(7200000, [] {});
     schedule(40, on_main(2));
     schedule(20, on_main(1));
-    rt.run_until([&] { return ran.back() == 2 || ran.back() == 0; });
+    // An event that schedules one before the hour's, from the scheduler thread, which sends itself
+    // no wake: it must read its events again before it sleeps.
+    schedule(60, [&] { rt.at(10, on_main(3)); });
+    rt.run_until([&] { return ran.back() == 3 || ran.back() == 0; });
     finished.set_value();
     guard.join();
-    EXPECT_THAT(ran, ElementsAre(-1, 1, 2));
+    EXPECT_THAT(ran, ElementsAre(-1, 1, 2, 3));
 }
 
 TEST_F(real_clock_kit, run_until_sleeps_between_handed_over_tasks_and_returns_after_the_one_that_ends_it) {
