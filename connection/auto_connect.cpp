@@ -20,7 +20,7 @@ std::string quoted(const std::string& text) {
 } // namespace
 
 void norva::connect_command() {
-    forget_send_gap(); // the devices it reopens are asked at once
+    forget_send_gap();           // the devices it reopens are asked at once
     m_connection_failed = false; // asked for: a failure now is news
     auto_connect();
     start_monitoring();
