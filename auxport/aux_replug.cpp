@@ -2,6 +2,7 @@
 // on at the next poll tick.
 #include "auxport/twins.h"
 #include "connection/open_failure.h"
+#include "midi/port_listing.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <algorithm>
@@ -15,21 +16,6 @@ namespace {
 
 bool holds(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-struct listing {
-    std::vector<midi::input_port> inputs;
-    std::vector<midi::output_port> outputs;
-};
-
-// The ports as listed now; none when they cannot be listed.
-std::optional<listing> list_aux_ports() {
-    try {
-        const midi::observer observer{};
-        return listing{observer.get_input_ports(), observer.get_output_ports()};
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -48,7 +34,7 @@ void norva::heal_aux(bool ports_listed) {
     if (m_aux_out && !m_aux_name.empty()) {
         const bool named_gone = holds(removed, r.out_entry.port_name) || holds(removed, r.in_entry.port_name);
         if (named_gone || r.handles_failed || ports_listed) {
-            const auto now = list_aux_ports();
+            const auto now = midi::list_ports_now();
             const bool ours_listed = now && auxport::is_listed(now->outputs, r.out_entry) &&
                                      auxport::is_listed(now->inputs, r.in_entry);
             // Its own entries listed as they were while a twin is not: the removal was the twin's.

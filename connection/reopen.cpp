@@ -2,6 +2,7 @@
 // again at later poll ticks, with back-off, until it opens. Its failure was reported once, by the
 // connection; the tries that fail again say nothing. Once open it starts as any new device does.
 #include "connection/port_entry.h"
+#include "midi/port_listing.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <cstddef>
@@ -11,26 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The ports as listed now, once for all the tries of a tick. A port replugged while it waited keeps
-// its name but not its description, and a missed notification may leave no other trace of that.
-struct listing {
-    std::vector<midi::input_port> inputs;
-    std::vector<midi::output_port> outputs;
-};
-
-std::optional<listing> list_ports_now() {
-    try {
-        const midi::observer observer{};
-        return listing{observer.get_input_ports(), observer.get_output_ports()};
-    } catch (const std::exception&) {
-        return std::nullopt; // counts as a failed try for every port due
-    }
-}
-
-} // namespace
-
 void norva::retry_failed_opens() {
     struct opened {
         int index;
@@ -39,7 +20,9 @@ void norva::retry_failed_opens() {
     };
     std::vector<opened> now_open;
     bool looked = false;
-    std::optional<listing> ports_now;
+    // Listed once for all the tries of a tick. A port replugged while it waited keeps its name but
+    // not its description, and a missed notification may leave no other trace of that.
+    std::optional<midi::port_listing> ports_now;
     for (std::size_t i = 0; i < m_failed_opens.size();) {
         connection::failed_open& waiting = m_failed_opens[i];
         if (!waiting.backoff.tick()) {
@@ -52,7 +35,7 @@ void norva::retry_failed_opens() {
             m_failed_opens.erase(m_failed_opens.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (!std::exchange(looked, true)) ports_now = list_ports_now();
+        if (!std::exchange(looked, true)) ports_now = midi::list_ports_now();
         // The entry that failed, not its twin that a record holds.
         const midi::output_port* output =
             ports_now ? connection::find_entry(ports_now->outputs, waiting.output, held_outputs()) : nullptr;
