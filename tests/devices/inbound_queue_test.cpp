@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +44,18 @@ TEST(inbound_queue, delivers_in_arrival_order_whatever_the_length) {
     EXPECT_EQ(seen[2], "2/1:");
     EXPECT_EQ(seen[3].size(), std::string{"0/1:"}.size() + longest_inline.size() * 2);
     EXPECT_TRUE(q.empty());
+}
+
+TEST(inbound_queue, threads_queue_apart_and_are_drained_in_arrival_order) {
+    inbound_queue q;
+    q.push(0, 1, bytes{1}); // this thread's place first
+    std::thread{[&] {
+        q.push(1, 1, bytes{2});
+        q.push(1, 1, bytes{3});
+    }}.join();
+    q.push(0, 1, bytes{4});
+    std::thread{[&] { q.push(2, 1, bytes{5}); }}.join();
+    EXPECT_THAT(drained(q), ElementsAre("0/1: 1", "1/1: 2", "1/1: 3", "0/1: 4", "2/1: 5"));
 }
 
 TEST(inbound_queue, nodes_come_back_for_the_next_messages_with_nothing_left_over) {
