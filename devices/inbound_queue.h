@@ -107,8 +107,18 @@ private:
 
     // Where the consumer stands in one lane during a run.
     struct cursor {
-        lane* l;
-        std::uint64_t end; // the run takes the lane's messages up to here
+        lane* l = nullptr;
+        std::uint64_t end = 0;  // the run takes the lane's messages up to here
+        ring* r = nullptr;      // holding the lane's next message, if any
+        std::uint64_t next = 0; // its arrival; the largest value when the lane is done
+        void look() {
+            if (l->consumed < end) {
+                r = &reach(*l, l->consumed);
+                next = r->slots[r->at(l->consumed)].arrival;
+            } else {
+                next = ~std::uint64_t{0};
+            }
+        }
     };
 
     static constexpr std::size_t lane_count = 64; // a bit each in m_news
@@ -150,33 +160,24 @@ void inbound_queue::drain(F&& f) {
         bool done = false;
         ~finish() { q.end_run(run, lanes, limit, !done); }
     } guard{*this, run, lanes, limit};
+    for (std::size_t k = 0; k < lanes; ++k)
+        run[k].look();
     for (;;) {
         // The oldest arrival among the lanes' next messages; ties go to the lower lane.
-        cursor* next = nullptr;
-        ring* next_ring = nullptr;
-        std::size_t next_at = 0;
+        cursor* c = nullptr;
         std::uint64_t oldest = limit;
-        for (std::size_t k = 0; k < lanes; ++k) {
-            cursor& c = run[k];
-            while (c.l->consumed < c.end) {
-                ring& r = reach(*c.l, c.l->consumed);
-                const std::size_t i = r.at(c.l->consumed);
-                if (r.slots[i].dropped) {
-                    ++c.l->consumed;
-                    continue;
-                }
-                if (r.slots[i].arrival < oldest) {
-                    oldest = r.slots[i].arrival;
-                    next = &c;
-                    next_ring = &r;
-                    next_at = i;
-                }
-                break;
+        for (std::size_t k = 0; k < lanes; ++k)
+            if (run[k].next < oldest) {
+                oldest = run[k].next;
+                c = &run[k];
             }
-        }
-        if (!next) break;
-        ++next->l->consumed;
-        f(next_ring->view(next_at));
+        if (!c) break;
+        const std::size_t i = c->r->at(c->l->consumed);
+        ++c->l->consumed;
+        // Dropped by discard_if, maybe by f during this run.
+        if (!c->r->slots[i].dropped) f(c->r->view(i));
+        // After f: the next look may delete the ring that this message was in.
+        c->look();
     }
     guard.done = true;
 }
