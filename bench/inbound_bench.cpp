@@ -3,7 +3,8 @@
 // sends. The baseline is the bare hand-over the object used to be built on: each message copied to
 // a vector<int> and appended under one mutex, swapped out by a consumer that only reads it.
 // The producers live across iterations, as the MIDI layer's threads do, in both. Both rates
-// swing with the machine's load, so each runs 12 times and the table shows the median and range.
+// swing with the machine's load: scripts/bench.sh runs each 10 times, and the table shows the
+// median and the range.
 #include "platform/runtime/runtime.h"
 #include "sim/sim_system.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
@@ -110,7 +111,6 @@ BENCHMARK(bare_mutex_and_vector)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(12)
     ->ComputeStatistics("min",
                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ComputeStatistics("max",
@@ -159,7 +159,6 @@ BENCHMARK(inbound_to_outlet)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(12)
     ->ComputeStatistics("min",
                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ComputeStatistics("max",
