@@ -108,10 +108,12 @@ inbound_queue::ring& inbound_queue::find(const lane& l, std::uint64_t number) {
     return *r;
 }
 
-std::size_t inbound_queue::begin_run(std::array<cursor, lane_count>& run, std::uint64_t& limit) {
+std::size_t inbound_queue::begin_run(std::array<cursor, lane_count>& run, std::uint64_t& limit, bool rearm) {
     // seq_cst with push: either this run sees a message, or its producer sees the rearm and marks
     // its lane again.
-    const std::uint64_t look = m_news.exchange(0, std::memory_order_seq_cst) | m_carry;
+    const std::uint64_t marked =
+        rearm ? m_news.exchange(0, std::memory_order_seq_cst) : m_news.load(std::memory_order_seq_cst);
+    const std::uint64_t look = marked | m_carry;
     std::array<std::uint64_t, lane_count> seen;
     for (std::uint64_t bits = look; bits; bits &= bits - 1) {
         const auto k = static_cast<std::size_t>(std::countr_zero(bits));

@@ -44,11 +44,15 @@ public:
     // Any thread. True when the consumer needs waking: the first message since it last began a run.
     bool push(std::int32_t device, std::uint32_t generation, std::span<const std::uint8_t> bytes);
 
-    // Consumer: rearms the wake-up and takes what is queued now (later messages wait for the next
-    // run), then hands each message to f in order. f may call discard_if or push. If f throws, the
-    // rest of the run is dropped and the queue goes on.
+    // Consumer: rearms the wake-up and hands each queued message to f in order, looking again
+    // while more arrive, up to about max_drained messages. A message pushed once the drain has
+    // begun may be handed over by it or waits for the run its push asked for. f may call
+    // discard_if or push. If f throws, the rest of that look is dropped and the queue goes on.
     template <class F>
     void drain(F&& f);
+
+    // So that a flood does not hold the consumer's thread.
+    static constexpr std::size_t max_drained = 4096;
 
     // Consumer: drops the queued messages for which drop(message) is true, those of a run under way
     // included, keeping the others in their order ahead of anything queued later.
@@ -133,9 +137,14 @@ private:
     // the lane's next message and deletes the rings left behind; find() looks further without.
     static ring& reach(lane& l, std::uint64_t number);
     static ring& find(const lane& l, std::uint64_t number);
+    // Consumer: takes what is queued now and hands it to f; returns how many messages it took.
+    // Only a rearming run takes the wake-up marks: the others leave them set, so that producers
+    // already owed a run do not ask again.
+    template <class F>
+    std::size_t run_once(F& f, bool rearm);
     // Consumer: the lanes with messages for this run, in `run`, and the arrival time from which
     // messages wait for the next run.
-    std::size_t begin_run(std::array<cursor, lane_count>& run, std::uint64_t& limit);
+    std::size_t begin_run(std::array<cursor, lane_count>& run, std::uint64_t& limit, bool rearm);
     void end_run(std::array<cursor, lane_count>& run, std::size_t lanes, std::uint64_t limit, bool drop_rest);
 
     // A bit per lane that has had a message since the last run began: the first to set one wakes
@@ -148,9 +157,19 @@ private:
 
 template <class F>
 void inbound_queue::drain(F&& f) {
+    // Each look costs the producers their lines and the consumer a wake-up: in a flood, fewer and
+    // larger runs. A lone message is handed over at once all the same. Only the first look rearms:
+    // whatever is pushed after it has asked for a run already.
+    std::size_t taken = run_once(f, true);
+    for (std::size_t total = taken; taken != 0 && total < max_drained; total += taken)
+        taken = run_once(f, false);
+}
+
+template <class F>
+std::size_t inbound_queue::run_once(F& f, bool rearm) {
     std::array<cursor, lane_count> run;
     std::uint64_t limit = 0;
-    const std::size_t lanes = begin_run(run, limit);
+    const std::size_t lanes = begin_run(run, limit, rearm);
     // The consumed count reaches the producers even if f throws; what was left of the run is dropped.
     struct finish {
         inbound_queue& q;
@@ -162,6 +181,7 @@ void inbound_queue::drain(F&& f) {
     } guard{*this, run, lanes, limit};
     for (std::size_t k = 0; k < lanes; ++k)
         run[k].look();
+    std::size_t taken = 0;
     for (;;) {
         // The oldest arrival among the lanes' next messages; ties go to the lower lane.
         cursor* c = nullptr;
@@ -174,12 +194,14 @@ void inbound_queue::drain(F&& f) {
         if (!c) break;
         const std::size_t i = c->r->at(c->l->consumed);
         ++c->l->consumed;
+        ++taken;
         // Dropped by discard_if, maybe by f during this run.
         if (!c->r->slots[i].dropped) f(c->r->view(i));
         // After f: the next look may delete the ring that this message was in.
         c->look();
     }
     guard.done = true;
+    return taken;
 }
 
 template <class Drop>
