@@ -95,18 +95,20 @@ private:
         }
     };
 
+    // A line for what each side writes and the other reads, and one for what each keeps to itself:
+    // a look by the consumer costs the producer only the line of its published count.
     struct alignas(64) lane {
         // The producer's: only the holder of busy writes them.
         std::atomic<bool> busy{false};
         ring* writing = nullptr;
         std::uint64_t written = 0;
         std::uint64_t released_seen = 0; // the consumer's `released`, as last read
-        std::atomic<std::uint64_t> published{0};
+        alignas(64) std::atomic<std::uint64_t> published{0};
         std::atomic<ring*> first{nullptr};
         // The consumer's.
         alignas(64) ring* reading = nullptr;
         std::uint64_t consumed = 0;
-        std::atomic<std::uint64_t> released{0}; // consumed, as the producer may see it
+        alignas(64) std::atomic<std::uint64_t> released{0}; // consumed, as the producer may see it
     };
 
     // Where the consumer stands in one lane during a run.
