@@ -33,7 +33,7 @@ bool inbound_queue::push(std::int32_t device, std::uint32_t generation, std::spa
     const std::uint64_t arrival = arrival_clock();
     append(l, arrival, device, generation, bytes);
     l.busy.store(false, std::memory_order_release);
-    if constexpr (arrival_clock_is_coarse) {
+    if (arrival_clock_is_coarse()) {
         while (arrival_clock() == arrival) {
         }
     }
