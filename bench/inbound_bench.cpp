@@ -2,13 +2,18 @@
 // object's input callback as the MIDI layer would, the main thread runs the drains and the outlet
 // sends. The baseline is the bare hand-over the object used to be built on: each message copied to
 // a vector<int> and appended under one mutex, swapped out by a consumer that only reads it.
+// The producers live across iterations, as the MIDI layer's threads do, in both. Both rates
+// swing with the machine's load: scripts/bench.sh runs each 10 times, and the table shows the
+// median and the range.
 #include "platform/runtime/runtime.h"
 #include "sim/sim_system.h"
 #include "source/projects/korvane.norva/korvane.norva.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,20 +38,54 @@ std::string controllers_rig() {
     return rig + "]}";
 }
 
-void bare_mutex_and_vector(benchmark::State& state) {
-    const int producers = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        std::mutex mutex;
-        std::vector<std::vector<int>> inbox;
-        std::vector<std::thread> threads;
-        for (int p = 0; p < producers; ++p)
-            threads.emplace_back([&, p] {
-                for (int k = p; k < messages_per_run; k += producers) {
-                    std::vector<int> bytes(note_on.bytes.begin(), note_on.bytes.end());
-                    std::lock_guard lock{mutex};
-                    inbox.push_back(std::move(bytes));
+// P threads that each run work(p) once per round, started together.
+class producer_pool {
+public:
+    producer_pool(int count, std::function<void(int)> work)
+        : m_work{std::move(work)} {
+        for (int p = 0; p < count; ++p)
+            m_threads.emplace_back([this, p] {
+                for (int round = 1;; ++round) {
+                    m_round.wait(round - 1);
+                    if (m_round.load() < 0) return;
+                    m_work(p);
+                    m_running.fetch_sub(1);
                 }
             });
+    }
+    ~producer_pool() {
+        m_round.store(-1);
+        m_round.notify_all();
+        for (auto& t : m_threads)
+            t.join();
+    }
+    void start() {
+        m_running.store(static_cast<int>(m_threads.size()));
+        m_round.fetch_add(1);
+        m_round.notify_all();
+    }
+    bool running() const { return m_running.load() > 0; }
+
+private:
+    std::function<void(int)> m_work;
+    std::atomic<int> m_round{0};
+    std::atomic<int> m_running{0};
+    std::vector<std::thread> m_threads;
+};
+
+void bare_mutex_and_vector(benchmark::State& state) {
+    const int producers = static_cast<int>(state.range(0));
+    std::mutex mutex;
+    std::vector<std::vector<int>> inbox;
+    producer_pool pool{producers, [&](int p) {
+                           for (int k = p; k < messages_per_run; k += producers) {
+                               std::vector<int> bytes(note_on.bytes.begin(), note_on.bytes.end());
+                               std::lock_guard lock{mutex};
+                               inbox.push_back(std::move(bytes));
+                           }
+                       }};
+    for (auto _ : state) {
+        pool.start();
         long seen = 0, sum = 0;
         while (seen < messages_per_run) {
             std::vector<std::vector<int>> taken;
@@ -60,12 +99,22 @@ void bare_mutex_and_vector(benchmark::State& state) {
             seen += static_cast<long>(taken.size());
         }
         benchmark::DoNotOptimize(sum);
-        for (auto& t : threads)
-            t.join();
+        while (pool.running())
+            std::this_thread::yield();
     }
     state.SetItemsProcessed(state.iterations() * messages_per_run);
 }
-BENCHMARK(bare_mutex_and_vector)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bare_mutex_and_vector)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 void inbound_to_outlet(benchmark::State& state) {
     const int producers = static_cast<int>(state.range(0));
@@ -87,23 +136,32 @@ void inbound_to_outlet(benchmark::State& state) {
         generation = o.m_generation;
     }
 
+    producer_pool pool{producers, [&](int p) {
+                           for (int k = p; k < messages_per_run; k += producers)
+                               o.handle_incoming(k % inputs, note_on, generation);
+                       }};
     for (auto _ : state) {
         delivered = 0;
-        std::vector<std::thread> threads;
-        for (int p = 0; p < producers; ++p)
-            threads.emplace_back([&, p] {
-                for (int k = p; k < messages_per_run; k += producers)
-                    o.handle_incoming(k % inputs, note_on, generation);
-            });
+        pool.start();
         while (delivered < messages_per_run)
             rt.advance(1);
-        for (auto& t : threads)
-            t.join();
+        while (pool.running())
+            std::this_thread::yield();
     }
     state.SetItemsProcessed(state.iterations() * messages_per_run);
     box.reset();
     midi::set_system(nullptr);
 }
-BENCHMARK(inbound_to_outlet)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(inbound_to_outlet)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 } // namespace

@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
          "plain legacy frame"},
         {"inbound to outlet, 1 producer", "inbound_to_outlet/1/real_time",
          "bare_mutex_and_vector/1/real_time", "bare mutex-and-vector hand-over, 1 producer", true},
+        {"inbound to outlet, 2 producers", "inbound_to_outlet/2/real_time",
+         "bare_mutex_and_vector/2/real_time", "bare mutex-and-vector hand-over, 2 producers", true},
         {"inbound to outlet, 4 producers", "inbound_to_outlet/4/real_time",
          "bare_mutex_and_vector/4/real_time", "bare mutex-and-vector hand-over, 4 producers", true},
         {"inbound to outlet, 8 producers", "inbound_to_outlet/8/real_time",

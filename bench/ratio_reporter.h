@@ -1,7 +1,8 @@
 #pragma once
 // Google Benchmark's console output goes to stderr as usual; at the end, one table row per pair
 // (measured, baseline) goes to stdout, both from this run. Under --benchmark_repetitions the
-// median of the repetitions is used, else the single run.
+// median of the repetitions is used, else the single run; a benchmark that also computes the
+// "min" and "max" statistics shows that range after its median.
 #include "bench/table.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,11 @@ public:
         for (const auto& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate &&
+                (run.aggregate_name == "min" || run.aggregate_name == "max")) {
+                record_extreme(m_values[name], run, run.aggregate_name == "min");
+                continue;
+            }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration;
             if (!median && !(single && !m_from_median.count(name))) continue;
@@ -53,7 +59,7 @@ public:
             if (m == m_values.end() || b == m_values.end()) continue;
             if (p.rate) {
                 if (b->second.rate <= 0) continue;
-                print_row(p.row, rate_text(m->second.rate), p.baseline_label, rate_text(b->second.rate),
+                print_row(p.row, rate_range(m->second), p.baseline_label, rate_range(b->second),
                           m->second.rate / b->second.rate);
             } else {
                 if (b->second.time_ns <= 0) continue;
@@ -67,7 +73,23 @@ private:
     struct measurement {
         double time_ns = 0;
         double rate = 0;
+        double rate_low = 0; // the range of the repetitions, when known
+        double rate_high = 0;
     };
+
+    // The "min" statistic of a rate is its lowest repetition, as of a time its shortest.
+    static void record_extreme(measurement& m, const Run& run, bool low) {
+        const auto rate = run.counters.find("items_per_second");
+        if (rate == run.counters.end()) return;
+        (low ? m.rate_low : m.rate_high) = static_cast<double>(rate->second);
+    }
+
+    static std::string rate_range(const measurement& m) {
+        std::string text = rate_text(m.rate);
+        if (m.rate_low > 0 && m.rate_high > 0)
+            text += " (" + rate_text(m.rate_low) + " to " + rate_text(m.rate_high) + ")";
+        return text;
+    }
 
     static double unit_ns(benchmark::TimeUnit unit) {
         switch (unit) {

@@ -1,12 +1,13 @@
 #include "devices/inbound_queue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace devices {
 namespace {
 
-// Each thread keeps to one shard, so producers on different threads rarely meet.
-std::size_t home_shard() {
+// Each thread keeps to one lane, so producers on different threads rarely meet.
+std::size_t home_lane() {
     static std::atomic<std::size_t> threads_seen{0};
     thread_local const std::size_t mine = threads_seen.fetch_add(1, std::memory_order_relaxed);
     return mine;
@@ -16,130 +17,142 @@ std::size_t home_shard() {
 
 inbound_queue::~inbound_queue() {
     // No producer is left: the inputs were closed before their object goes.
-    recycle_chain(take_batch());
-    for (node* n = m_carry; n;) {
-        node* next = n->spare;
-        recycle(n);
-        n = next;
+    for (lane& l : m_lanes) {
+        for (ring* r = l.reading ? l.reading : l.first.load(std::memory_order_acquire); r;) {
+            ring* next = r->next.load(std::memory_order_acquire);
+            delete r;
+            r = next;
+        }
     }
 }
 
 bool inbound_queue::push(std::int32_t device, std::uint32_t generation, std::span<const std::uint8_t> bytes) {
-    node* n = acquire_node();
-    n->device = device;
-    n->generation = generation;
-    n->size = static_cast<std::uint32_t>(bytes.size());
-    if (bytes.size() <= inline_bytes)
-        std::copy(bytes.begin(), bytes.end(), n->inline_data.begin());
-    else
-        n->long_data.assign(bytes.begin(), bytes.end());
-    link(n);
-    // seq_cst with the link above and the rearm in drain: either that run sees this message, or
-    // this load sees the rearm and the caller wakes the consumer.
-    if (m_wake_pending.load(std::memory_order_seq_cst)) return false;
-    return !m_wake_pending.exchange(true, std::memory_order_seq_cst);
-}
-
-inbound_queue::node* inbound_queue::acquire_node() {
-    const std::size_t first = home_shard();
-    for (std::size_t k = 0; k < shard_count; ++k) {
-        shard& s = m_shards[(first + k) % shard_count];
-        if (s.busy.exchange(true, std::memory_order_acquire)) continue;
-        node* n = pop_free(s);
-        if (!n) {
-            // The pool grows by a block; its nodes stay in this shard for good.
-            auto block = std::make_unique<node[]>(block_nodes);
-            for (std::size_t i = 0; i < block_nodes; ++i) {
-                block[i].home = &s;
-                block[i].spare = i + 1 < block_nodes ? &block[i + 1] : s.free;
-            }
-            s.free = &block[0];
-            s.blocks.push_back(std::move(block));
-            n = pop_free(s);
+    const std::size_t index = acquire_lane();
+    lane& l = m_lanes[index];
+    // Read once the lane is held, so that each lane's arrivals never go back.
+    const std::uint64_t arrival = arrival_clock();
+    append(l, arrival, device, generation, bytes);
+    l.busy.store(false, std::memory_order_release);
+    if (arrival_clock_is_coarse()) {
+        while (arrival_clock() == arrival) {
         }
-        s.busy.store(false, std::memory_order_release);
-        return n;
     }
-    return new node{};
+    // seq_cst with the publication in append and the rearm in drain: either that run sees this
+    // message, or this load sees the rearm; then the lane is marked, and the consumer woken by the
+    // first mark since.
+    const std::uint64_t bit = std::uint64_t{1} << index;
+    if (m_news.load(std::memory_order_seq_cst) & bit) return false;
+    return m_news.fetch_or(bit, std::memory_order_seq_cst) == 0;
 }
 
-inbound_queue::node* inbound_queue::pop_free(shard& s) {
-    if (!s.free) s.free = s.returned.exchange(nullptr, std::memory_order_acquire);
-    node* n = s.free;
-    if (n) {
-        s.free = n->spare;
-        n->spare = nullptr;
-    }
-    return n;
-}
-
-void inbound_queue::link(node* n) {
-    n->next.store(nullptr, std::memory_order_relaxed);
-    node* prev = m_tail.exchange(n, std::memory_order_acq_rel);
-    prev->next.store(n, std::memory_order_seq_cst);
-}
-
-// The stub-node list's pop: null when the list is empty or its oldest push is still half done
-// (that producer then sees the rearmed wake-up and asks for another run).
-inbound_queue::node* inbound_queue::pop() {
-    node* head = m_head;
-    node* next = head->next.load(std::memory_order_seq_cst);
-    if (head == &m_stub) {
-        if (!next) return nullptr;
-        m_head = next;
-        head = next;
-        next = next->next.load(std::memory_order_seq_cst);
-    }
-    if (next) {
-        m_head = next;
-        return head;
-    }
-    if (head != m_tail.load(std::memory_order_seq_cst)) return nullptr;
-    link(&m_stub);
-    next = head->next.load(std::memory_order_seq_cst);
-    if (!next) return nullptr;
-    m_head = next;
-    return head;
-}
-
-inbound_queue::node* inbound_queue::take_batch() {
-    node* first = m_carry;
-    node* last = m_carry_tail;
-    m_carry = m_carry_tail = nullptr;
-
-    // Up to the newest message queued now. When that is the stub, the run ends on reaching it.
-    node* const newest = m_tail.load(std::memory_order_seq_cst);
-    for (;;) {
-        if (newest == &m_stub && m_head == &m_stub) break;
-        node* n = pop();
-        if (!n) break;
-        if (last)
-            last->spare = n;
-        else
-            first = n;
-        last = n;
-        if (n == newest) break;
-    }
-    return first;
-}
-
-void inbound_queue::recycle(node* n) {
-    if (!n->home) {
-        delete n;
-        return;
-    }
-    std::atomic<node*>& returned = n->home->returned;
-    n->spare = returned.load(std::memory_order_relaxed);
-    while (
-        !returned.compare_exchange_weak(n->spare, n, std::memory_order_release, std::memory_order_relaxed)) {
+std::size_t inbound_queue::acquire_lane() {
+    // Another lane when this thread's is held; more pushes at the same instant than lanes go
+    // round again.
+    for (std::size_t k = home_lane();; ++k) {
+        lane& l = m_lanes[k % lane_count];
+        if (!l.busy.load(std::memory_order_relaxed) && !l.busy.exchange(true, std::memory_order_acquire))
+            return k % lane_count;
     }
 }
 
-void inbound_queue::recycle_chain(node* n) {
-    while (n) {
-        node* next = n->spare;
-        recycle(n);
-        n = next;
+void inbound_queue::append(lane& l, std::uint64_t arrival, std::int32_t device, std::uint32_t generation,
+                           std::span<const std::uint8_t> bytes) {
+    const std::uint64_t number = l.written;
+    ring* r = l.writing;
+    if (!r) {
+        r = l.writing = new ring{0, first_ring_slots};
+        l.first.store(r, std::memory_order_release);
+    } else {
+        const auto in_ring = [&] { return number - std::max(l.released_seen, r->base); };
+        if (in_ring() > r->mask) {
+            l.released_seen = l.released.load(std::memory_order_acquire);
+            if (in_ring() > r->mask) {
+                // Full: the lane goes on in a ring twice the size; the consumer deletes this one
+                // once it has read it.
+                ring* larger = new ring{number, (r->mask + 1) * 2};
+                r->next.store(larger, std::memory_order_release);
+                r = l.writing = larger;
+            }
+        }
+    }
+    const std::size_t i = r->at(number);
+    slot& s = r->slots[i];
+    s.arrival = arrival;
+    s.device = device;
+    s.generation = generation;
+    s.size = static_cast<std::uint32_t>(bytes.size());
+    s.dropped = false;
+    if (bytes.size() <= inline_bytes)
+        std::copy(bytes.begin(), bytes.end(), s.inline_data.begin());
+    else
+        r->long_data[i].assign(bytes.begin(), bytes.end());
+    l.written = number + 1;
+    l.published.store(number + 1, std::memory_order_seq_cst);
+}
+
+inbound_queue::ring& inbound_queue::reach(lane& l, std::uint64_t number) {
+    if (!l.reading) l.reading = l.first.load(std::memory_order_acquire);
+    for (ring* next = l.reading->next.load(std::memory_order_acquire); next && number >= next->base;
+         next = l.reading->next.load(std::memory_order_acquire)) {
+        delete l.reading;
+        l.reading = next;
+    }
+    return *l.reading;
+}
+
+inbound_queue::ring& inbound_queue::find(const lane& l, std::uint64_t number) {
+    ring* r = l.reading ? l.reading : l.first.load(std::memory_order_acquire);
+    for (ring* next = r->next.load(std::memory_order_acquire); next && number >= next->base;
+         next = r->next.load(std::memory_order_acquire))
+        r = next;
+    return *r;
+}
+
+std::size_t inbound_queue::begin_run(std::array<cursor, lane_count>& run, std::uint64_t& limit, bool rearm) {
+    // seq_cst with push: either this run sees a message, or its producer sees the rearm and marks
+    // its lane again.
+    const std::uint64_t marked =
+        rearm ? m_news.exchange(0, std::memory_order_seq_cst) : m_news.load(std::memory_order_seq_cst);
+    const std::uint64_t look = marked | m_carry;
+    std::array<std::uint64_t, lane_count> seen;
+    for (std::uint64_t bits = look; bits; bits &= bits - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+        seen[k] = m_lanes[k].published.load(std::memory_order_seq_cst);
+    }
+    // A second look: a message published since the first is not taken, and its push may have
+    // begun before that of one that is. The run stops short of its arrival; what waits is owed a
+    // run by that message's producer, which has seen the rearm. Its lane is marked by then.
+    limit = std::numeric_limits<std::uint64_t>::max();
+    for (std::uint64_t bits = look | m_news.load(std::memory_order_seq_cst); bits; bits &= bits - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+        lane& l = m_lanes[k];
+        const std::uint64_t taken = look >> k & 1 ? seen[k] : l.consumed;
+        if (l.published.load(std::memory_order_acquire) > taken) {
+            const ring& r = find(l, taken);
+            limit = std::min(limit, r.slots[r.at(taken)].arrival);
+        }
+    }
+    std::size_t lanes = 0;
+    for (std::uint64_t bits = look; bits; bits &= bits - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+        if (seen[k] > m_lanes[k].consumed) run[lanes++] = {&m_lanes[k], seen[k]};
+    }
+    return lanes;
+}
+
+void inbound_queue::end_run(std::array<cursor, lane_count>& run, std::size_t lanes, std::uint64_t limit,
+                            bool drop_rest) {
+    m_carry = 0;
+    for (std::size_t k = 0; k < lanes; ++k) {
+        lane& l = *run[k].l;
+        // After a throw: what this run would have handed over goes; what it held back stays.
+        while (drop_rest && l.consumed < run[k].end) {
+            const ring& r = reach(l, l.consumed);
+            if (r.slots[r.at(l.consumed)].arrival >= limit) break;
+            ++l.consumed;
+        }
+        if (l.consumed < run[k].end) m_carry |= std::uint64_t{1} << (run[k].l - m_lanes.data());
+        l.released.store(l.consumed, std::memory_order_release);
     }
 }
 
@@ -149,10 +162,13 @@ bool inbound_queue::empty() const {
 
 std::size_t inbound_queue::size() const {
     std::size_t count = 0;
-    for (const node* n = m_carry; n; n = n->spare)
-        ++count;
-    for (const node* n = m_head; n; n = n->next.load(std::memory_order_seq_cst))
-        if (n != &m_stub) ++count;
+    for (const lane& l : m_lanes) {
+        const std::uint64_t published = l.published.load(std::memory_order_acquire);
+        for (std::uint64_t n = l.consumed; n < published; ++n) {
+            const ring& r = find(l, n);
+            if (!r.slots[r.at(n)].dropped) ++count;
+        }
+    }
     return count;
 }
 

@@ -3,17 +3,20 @@
 //
 // Producers are MIDI callbacks, possibly on a real-time thread (JACK's process thread, CoreMIDI's
 // high-priority one): push() takes no lock and waits for nobody, and a message of up to
-// inline_bytes is copied into a pooled node, so it allocates nothing once the pool has grown to
+// inline_bytes is copied into a pooled slot, so it allocates nothing once the pool has grown to
 // the traffic. The consumer is whoever holds the object's work lock (the drain, close_all): one at
 // a time, on any thread.
 //
-// The queue is one intrusive list for all inputs (a stub-node multi-producer list): every message
-// takes its place with one atomic exchange, so each input's order is kept and all inputs share one
-// order. Nodes come from per-thread shards, each a free list only its current holder pops and a
-// stack the consumer gives nodes back to; a producer that finds every shard busy (more threads
-// than shards at the same instant) allocates a node of its own, which the consumer deletes.
+// Producers share no cache line that they write: each push takes a lane of its own (its thread's,
+// unless another push holds that one), a single-producer ring that grows by a larger ring when it
+// is full. Each message carries its arrival time (arrival_clock.h), and the consumer merges the
+// lanes by it: each input's order is kept, and a message that arrived after another had been
+// queued comes after it, whatever their lanes, as when every message took one lock.
+#include "devices/arrival_clock.h"
+
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,13 +44,18 @@ public:
     // Any thread. True when the consumer needs waking: the first message since it last began a run.
     bool push(std::int32_t device, std::uint32_t generation, std::span<const std::uint8_t> bytes);
 
-    // Consumer: rearms the wake-up and takes what is queued now (later messages wait for the next
-    // run), then hands each message to f in order. f may call discard_if or push.
+    // Consumer: rearms the wake-up and hands each queued message to f in order, looking again
+    // while more arrive, up to about max_drained messages. A message pushed once the drain has
+    // begun may be handed over by it or waits for the run its push asked for. f may call
+    // discard_if or push. If f throws, the rest of that look is dropped and the queue goes on.
     template <class F>
     void drain(F&& f);
 
-    // Consumer: drops the queued messages for which drop(message) is true, keeping the others in
-    // their order ahead of anything queued later. The run that will deliver them is already due.
+    // So that a flood does not hold the consumer's thread.
+    static constexpr std::size_t max_drained = 4096;
+
+    // Consumer: drops the queued messages for which drop(message) is true, those of a run under way
+    // included, keeping the others in their order ahead of anything queued later.
     template <class Drop>
     void discard_if(Drop&& drop);
 
@@ -56,91 +64,157 @@ public:
     std::size_t size() const;
 
 private:
-    struct shard;
-
-    struct node {
-        std::atomic<node*> next{nullptr}; // the queue's link
-        node* spare = nullptr;            // the pool's and the batch's link
-        shard* home = nullptr;            // null: allocated on its own, deleted when done
+    struct slot {
+        std::uint64_t arrival = 0;
         std::int32_t device = 0;
         std::uint32_t generation = 0;
         std::uint32_t size = 0;
+        bool dropped = false;
         std::array<std::uint8_t, inline_bytes> inline_data{};
-        std::vector<std::uint8_t> long_data; // longer SysEx; keeps its capacity for the next
-        message view() const {
-            return {device, generation, {size <= inline_bytes ? inline_data.data() : long_data.data(), size}};
+    };
+
+    // A lane's storage for the messages numbered [base, the next ring's base).
+    struct ring {
+        ring(std::uint64_t first, std::size_t capacity)
+            : base{first}
+            , mask{capacity - 1}
+            , slots{std::make_unique<slot[]>(capacity)}
+            , long_data{std::make_unique<std::vector<std::uint8_t>[]>(capacity)} {}
+        const std::uint64_t base;
+        const std::size_t mask;
+        std::atomic<ring*> next{nullptr}; // set once the producer has moved on to a larger ring
+        std::unique_ptr<slot[]> slots;
+        // Longer SysEx, by slot; each keeps its capacity for the next.
+        std::unique_ptr<std::vector<std::uint8_t>[]> long_data;
+
+        std::size_t at(std::uint64_t number) const { return static_cast<std::size_t>(number - base) & mask; }
+        message view(std::size_t i) const {
+            const slot& s = slots[i];
+            const std::uint8_t* data = s.size <= inline_bytes ? s.inline_data.data() : long_data[i].data();
+            return {s.device, s.generation, {data, s.size}};
         }
     };
 
-    struct alignas(64) shard {
+    // A line for what each side writes and the other reads, and one for what each keeps to itself:
+    // a look by the consumer costs the producer only the line of its published count.
+    struct alignas(64) lane {
+        // The producer's: only the holder of busy writes them.
         std::atomic<bool> busy{false};
-        node* free = nullptr;                 // popped only by the holder of busy
-        std::atomic<node*> returned{nullptr}; // the consumer pushes, the holder takes all
-        std::vector<std::unique_ptr<node[]>> blocks;
+        ring* writing = nullptr;
+        std::uint64_t written = 0;
+        std::uint64_t released_seen = 0; // the consumer's `released`, as last read
+        alignas(64) std::atomic<std::uint64_t> published{0};
+        std::atomic<ring*> first{nullptr};
+        // The consumer's.
+        alignas(64) ring* reading = nullptr;
+        std::uint64_t consumed = 0;
+        alignas(64) std::atomic<std::uint64_t> released{0}; // consumed, as the producer may see it
     };
 
-    static constexpr std::size_t shard_count = 16;
-    static constexpr std::size_t block_nodes = 64;
+    // Where the consumer stands in one lane during a run.
+    struct cursor {
+        lane* l = nullptr;
+        std::uint64_t end = 0;  // the run takes the lane's messages up to here
+        ring* r = nullptr;      // holding the lane's next message, if any
+        std::uint64_t next = 0; // its arrival; the largest value when the lane is done
+        void look() {
+            if (l->consumed < end) {
+                r = &reach(*l, l->consumed);
+                next = r->slots[r->at(l->consumed)].arrival;
+            } else {
+                next = ~std::uint64_t{0};
+            }
+        }
+    };
 
-    node* acquire_node();
-    static node* pop_free(shard& s);
-    void link(node* n);
-    node* pop();
-    // The messages queued now, carried ones first, as a chain through `spare`.
-    node* take_batch();
-    void recycle(node* n);
-    void recycle_chain(node* n);
+    static constexpr std::size_t lane_count = 64; // a bit each in m_news
+    static constexpr std::size_t first_ring_slots = 64;
 
-    // Consumer side first: the producers' hot line stays apart from it.
-    node* m_head = &m_stub;
-    node* m_carry = nullptr; // kept by discard_if, served before the queue
-    node* m_carry_tail = nullptr;
-    node m_stub;
-    alignas(64) std::atomic<node*> m_tail{&m_stub};
-    alignas(64) std::atomic<bool> m_wake_pending{false};
-    std::array<shard, shard_count> m_shards;
+    // The index of a lane this push now holds.
+    std::size_t acquire_lane();
+    // The holder of l's busy flag: stores the message and publishes it.
+    static void append(lane& l, std::uint64_t arrival, std::int32_t device, std::uint32_t generation,
+                       std::span<const std::uint8_t> bytes);
+    // Consumer: the ring holding message `number` of l, which has been published. reach() takes
+    // the lane's next message and deletes the rings left behind; find() looks further without.
+    static ring& reach(lane& l, std::uint64_t number);
+    static ring& find(const lane& l, std::uint64_t number);
+    // Consumer: takes what is queued now and hands it to f; returns how many messages it took.
+    // Only a rearming run takes the wake-up marks: the others leave them set, so that producers
+    // already owed a run do not ask again.
+    template <class F>
+    std::size_t run_once(F& f, bool rearm);
+    // Consumer: the lanes with messages for this run, in `run`, and the arrival time from which
+    // messages wait for the next run.
+    std::size_t begin_run(std::array<cursor, lane_count>& run, std::uint64_t& limit, bool rearm);
+    void end_run(std::array<cursor, lane_count>& run, std::size_t lanes, std::uint64_t limit, bool drop_rest);
+
+    // A bit per lane that has had a message since the last run began: the first to set one wakes
+    // the consumer, which takes them all as it begins the next.
+    alignas(64) std::atomic<std::uint64_t> m_news{0};
+    // The consumer's: lanes a run left messages in.
+    alignas(64) std::uint64_t m_carry = 0;
+    std::array<lane, lane_count> m_lanes;
 };
 
 template <class F>
 void inbound_queue::drain(F&& f) {
-    // seq_cst with push: either this run sees a message, or its producer sees the rearm.
-    m_wake_pending.store(false, std::memory_order_seq_cst);
-    node* batch = take_batch();
-    // Handed back even if f throws.
-    struct give_back {
+    // Each look costs the producers their lines and the consumer a wake-up: in a flood, fewer and
+    // larger runs. A lone message is handed over at once all the same. Only the first look rearms:
+    // whatever is pushed after it has asked for a run already.
+    std::size_t taken = run_once(f, true);
+    for (std::size_t total = taken; taken != 0 && total < max_drained; total += taken)
+        taken = run_once(f, false);
+}
+
+template <class F>
+std::size_t inbound_queue::run_once(F& f, bool rearm) {
+    std::array<cursor, lane_count> run;
+    std::uint64_t limit = 0;
+    const std::size_t lanes = begin_run(run, limit, rearm);
+    // The consumed count reaches the producers even if f throws; what was left of the run is dropped.
+    struct finish {
         inbound_queue& q;
-        node*& rest;
-        ~give_back() { q.recycle_chain(rest); }
-    } guard{*this, batch};
-    while (batch) {
-        node* n = batch;
-        batch = n->spare;
-        n->spare = nullptr;
-        struct recycle_one {
-            inbound_queue& q;
-            node* n;
-            ~recycle_one() { q.recycle(n); }
-        } done{*this, n};
-        f(n->view());
+        std::array<cursor, lane_count>& run;
+        std::size_t lanes;
+        std::uint64_t limit;
+        bool done = false;
+        ~finish() { q.end_run(run, lanes, limit, !done); }
+    } guard{*this, run, lanes, limit};
+    for (std::size_t k = 0; k < lanes; ++k)
+        run[k].look();
+    std::size_t taken = 0;
+    for (;;) {
+        // The oldest arrival among the lanes' next messages; ties go to the lower lane.
+        cursor* c = nullptr;
+        std::uint64_t oldest = limit;
+        for (std::size_t k = 0; k < lanes; ++k)
+            if (run[k].next < oldest) {
+                oldest = run[k].next;
+                c = &run[k];
+            }
+        if (!c) break;
+        const std::size_t i = c->r->at(c->l->consumed);
+        ++c->l->consumed;
+        ++taken;
+        // Dropped by discard_if, maybe by f during this run.
+        if (!c->r->slots[i].dropped) f(c->r->view(i));
+        // After f: the next look may delete the ring that this message was in.
+        c->look();
     }
+    guard.done = true;
+    return taken;
 }
 
 template <class Drop>
 void inbound_queue::discard_if(Drop&& drop) {
-    node* batch = take_batch();
-    while (batch) {
-        node* n = batch;
-        batch = n->spare;
-        n->spare = nullptr;
-        if (drop(n->view())) {
-            recycle(n);
-            continue;
+    for (lane& l : m_lanes) {
+        const std::uint64_t published = l.published.load(std::memory_order_acquire);
+        for (std::uint64_t n = l.consumed; n < published; ++n) {
+            ring& r = find(l, n);
+            const std::size_t i = r.at(n);
+            if (!r.slots[i].dropped && drop(r.view(i))) r.slots[i].dropped = true;
         }
-        if (m_carry_tail)
-            m_carry_tail->spare = n;
-        else
-            m_carry = n;
-        m_carry_tail = n;
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and prints one table: every row with the baseline it was
 # measured against in the same run and their ratio. Google Benchmark rows are the median of
-# BENCH_REPETITIONS runs (default 5); the details of each run go to stderr.
+# BENCH_REPETITIONS runs (default 10); the details of each run go to stderr.
 # BENCH_JOBS sets the build's parallelism (default: CMAKE_BUILD_PARALLEL_LEVEL, else half the cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,7 +9,7 @@ cd "$root"
 source "$root/scripts/lib/jobs.sh"
 "$root/scripts/setup.sh"
 jobs="${BENCH_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(( ($(norva_cores) + 1) / 2 ))}}"
-repetitions="${BENCH_REPETITIONS:-5}"
+repetitions="${BENCH_REPETITIONS:-10}"
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$jobs" >&2

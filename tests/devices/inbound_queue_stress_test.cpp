@@ -67,4 +67,40 @@ TEST(inbound_queue_stress, many_producers_one_woken_consumer_nothing_lost_or_reo
         EXPECT_EQ(received[p], per_producer) << "producer " << p;
 }
 
+TEST(inbound_queue_stress, messages_handed_between_threads_keep_their_order) {
+    // Two threads take turns, each pushing only once the other has pushed: an input whose
+    // callbacks move between threads. The drain must see the turns in order.
+    constexpr int turns = 20000;
+    inbound_queue q;
+    std::atomic<int> turn{0};
+    std::atomic<bool> wake{false};
+    const auto player = [&](int me) {
+        for (int k = me; k < turns; k += 2) {
+            while (turn.load(std::memory_order_acquire) != k)
+                std::this_thread::yield();
+            const std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(k >> 8),
+                                                  static_cast<std::uint8_t>(k)};
+            if (q.push(0, 1, bytes)) wake.store(true);
+            turn.store(k + 1, std::memory_order_release);
+        }
+    };
+    std::thread even{player, 0}, odd{player, 1};
+    int expected = 0;
+    bool ordered = true;
+    while (expected < turns) {
+        if (!wake.exchange(false)) {
+            std::this_thread::yield();
+            continue;
+        }
+        q.drain([&](const inbound_queue::message& m) {
+            ordered = ordered && ((m.bytes[0] << 8) | m.bytes[1]) == expected;
+            ++expected;
+        });
+    }
+    even.join();
+    odd.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(q.empty());
+}
+
 } // namespace

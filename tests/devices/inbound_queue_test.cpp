@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +46,18 @@ TEST(inbound_queue, delivers_in_arrival_order_whatever_the_length) {
     EXPECT_TRUE(q.empty());
 }
 
+TEST(inbound_queue, threads_queue_apart_and_are_drained_in_arrival_order) {
+    inbound_queue q;
+    q.push(0, 1, bytes{1}); // this thread's place first
+    std::thread{[&] {
+        q.push(1, 1, bytes{2});
+        q.push(1, 1, bytes{3});
+    }}.join();
+    q.push(0, 1, bytes{4});
+    std::thread{[&] { q.push(2, 1, bytes{5}); }}.join();
+    EXPECT_THAT(drained(q), ElementsAre("0/1: 1", "1/1: 2", "1/1: 3", "0/1: 4", "2/1: 5"));
+}
+
 TEST(inbound_queue, nodes_come_back_for_the_next_messages_with_nothing_left_over) {
     inbound_queue q;
     // More than a pool block, twice over, with long and short messages taking turns in each node.
@@ -68,17 +81,34 @@ TEST(inbound_queue, only_the_first_message_since_a_drain_began_asks_for_a_wake_u
     EXPECT_FALSE(q.push(0, 0, bytes{2}));
     EXPECT_FALSE(q.push(0, 0, bytes{3}));
 
-    // A message that arrives during a run waits for the next one, and asks for it.
+    // A message that arrives during a drain asks for a run, though the drain, looking again,
+    // hands it over itself; the run it asked for then finds nothing.
     std::vector<bool> wakes;
     std::vector<int> first_run;
     q.drain([&](const inbound_queue::message& m) {
         first_run.push_back(m.bytes[0]);
         if (m.bytes[0] == 1) wakes.push_back(q.push(0, 0, bytes{4}));
+        if (m.bytes[0] == 4) wakes.push_back(q.push(0, 0, bytes{5}));
     });
-    EXPECT_THAT(first_run, ElementsAre(1, 2, 3));
-    EXPECT_THAT(wakes, ElementsAre(true));
-    EXPECT_THAT(drained(q), ElementsAre("0/0: 4"));
-    EXPECT_TRUE(q.push(0, 0, bytes{5}));
+    EXPECT_THAT(first_run, ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_THAT(wakes, ElementsAre(true, false));
+    EXPECT_TRUE(drained(q).empty());
+    EXPECT_TRUE(q.push(0, 0, bytes{6}));
+}
+
+TEST(inbound_queue, a_drain_fed_by_its_own_consumer_stops) {
+    // The bound keeps a flood from holding the consumer; what is left waits for the run asked for.
+    inbound_queue q;
+    q.push(0, 0, bytes{0});
+    std::size_t handed = 0;
+    q.drain([&](const inbound_queue::message&) {
+        ++handed;
+        q.push(0, 0, bytes{1});
+    });
+    EXPECT_GE(handed, inbound_queue::max_drained);
+    EXPECT_LT(handed, 2 * inbound_queue::max_drained);
+    EXPECT_EQ(q.size(), 1u);
+    EXPECT_FALSE(q.push(0, 0, bytes{2}));
 }
 
 TEST(inbound_queue, discarding_keeps_the_rest_ahead_of_later_messages) {
