@@ -1,6 +1,7 @@
 #include "devices/inbound_queue.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace devices {
@@ -63,13 +64,15 @@ void inbound_queue::append(lane& l, std::uint64_t arrival, std::int32_t device, 
         r = l.writing = new ring{0, first_ring_slots};
         l.first.store(r, std::memory_order_release);
     } else {
-        const auto in_ring = [&] { return number - std::max(l.released_seen, r->base); };
-        if (in_ring() > r->mask) {
+        // Everything the lane holds counts, in older rings too: a ring made when it is full then
+        // holds a whole flood as large, so the next one allocates nothing.
+        const auto waiting = [&] { return number - l.released_seen; };
+        if (waiting() > r->mask) {
             l.released_seen = l.released.load(std::memory_order_acquire);
-            if (in_ring() > r->mask) {
-                // Full: the lane goes on in a ring twice the size; the consumer deletes this one
-                // once it has read it.
-                ring* larger = new ring{number, (r->mask + 1) * 2};
+            if (waiting() > r->mask) {
+                // Full: the lane goes on in a ring of twice what waits; the consumer deletes this
+                // one once it has read it.
+                ring* larger = new ring{number, std::bit_ceil(2 * static_cast<std::size_t>(waiting()))};
                 r->next.store(larger, std::memory_order_release);
                 r = l.writing = larger;
             }
