@@ -148,6 +148,18 @@ TEST_F(midi_thread, messages_up_to_a_node_s_size_allocate_nothing_and_take_no_lo
     if (!midi_probe::sees_locks()) std::printf("locks not counted in this build\n");
 }
 
+// A flood of any size grows the inbox once: the second one as large allocates nothing. Sizes
+// between the ring sizes included, where a ring grown for the first would still be too small.
+class midi_thread_flood : public midi_thread, public testing::WithParamInterface<int> {};
+
+TEST_P(midi_thread_flood, a_second_flood_as_large_allocates_nothing) {
+    const auto traffic = midi_probe::everyday_traffic(GetParam());
+    const auto seen = count_traffic(traffic, traffic);
+    EXPECT_EQ(seen.allocations, 0);
+    EXPECT_EQ(seen.frees, 0);
+}
+INSTANTIATE_TEST_SUITE_P(rounds, midi_thread_flood, testing::Values(10, 30, 60, 150, 400));
+
 TEST_F(midi_thread, a_longer_sysex_allocates_at_most_once_for_its_node) {
     // Warmed up with short messages only: each long one then grows one node's own buffer.
     std::vector<bytes> long_ones;
