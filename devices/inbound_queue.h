@@ -13,10 +13,12 @@
 // lanes by it: each input's order is kept, and a message that arrived after another had been
 // queued comes after it, whatever their lanes, as when every message took one lock.
 #include "devices/arrival_clock.h"
+#include "devices/spin_pause.h"
 
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,14 +47,19 @@ public:
     bool push(std::int32_t device, std::uint32_t generation, std::span<const std::uint8_t> bytes);
 
     // Consumer: rearms the wake-up and hands each queued message to f in order, looking again
-    // while more arrive, up to about max_drained messages. A message pushed once the drain has
-    // begun may be handed over by it or waits for the run its push asked for. f may call
-    // discard_if or push. If f throws, the rest of that look is dropped and the queue goes on.
+    // while more arrive (in a flood, after a pause of a few µs), up to about max_drained messages. A message
+    // pushed once the drain has begun may be handed over by it or waits for the run its push asked for. f may
+    // call discard_if or push. If f throws, the rest of that look is dropped and the queue goes on.
     template <class F>
     void drain(F&& f);
 
     // So that a flood does not hold the consumer's thread.
     static constexpr std::size_t max_drained = 4096;
+    // In a flood, a look that takes fewer than flood_batch messages waits flood_pause before the
+    // next, and the drain ends if that one takes fewer than flood_least.
+    static constexpr std::size_t flood_batch = 256;
+    static constexpr std::chrono::nanoseconds flood_pause{10000};
+    static constexpr std::size_t flood_least = 32;
 
     // Consumer: drops the queued messages for which drop(message) is true, those of a run under way
     // included, keeping the others in their order ahead of anything queued later.
@@ -160,11 +167,19 @@ private:
 template <class F>
 void inbound_queue::drain(F&& f) {
     // Each look costs the producers their lines and the consumer a wake-up: in a flood, fewer and
-    // larger runs. A lone message is handed over at once all the same. Only the first look rearms:
-    // whatever is pushed after it has asked for a run already.
+    // larger runs. Only the first look rearms: whatever is pushed after it has asked for a run
+    // already, so the drain may end at any look. A lone message or two are handed over at once.
+    // Once a third look is needed a flood is on, and a look that found little is followed by a
+    // short pause, so that the next one finds more and the producers keep their lines meanwhile;
+    // a pause that brings too little ends the drain, so that it never holds the thread for little.
     std::size_t taken = run_once(f, true);
-    for (std::size_t total = taken; taken != 0 && total < max_drained; total += taken)
+    std::size_t looks = 1;
+    for (std::size_t total = taken; taken != 0 && total < max_drained; total += taken, ++looks) {
+        const bool pause = looks >= 2 && taken < flood_batch;
+        if (pause) spin_pause(flood_pause);
         taken = run_once(f, false);
+        if (pause && taken < flood_least) break;
+    }
 }
 
 template <class F>

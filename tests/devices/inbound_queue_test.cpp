@@ -97,7 +97,8 @@ TEST(inbound_queue, only_the_first_message_since_a_drain_began_asks_for_a_wake_u
 }
 
 TEST(inbound_queue, a_drain_fed_by_its_own_consumer_stops) {
-    // The bound keeps a flood from holding the consumer; what is left waits for the run asked for.
+    // A trickle that keeps a drain looking ends it at the first pause that brings too little; what
+    // is left waits for the run asked for.
     inbound_queue q;
     q.push(0, 0, bytes{0});
     std::size_t handed = 0;
@@ -105,10 +106,24 @@ TEST(inbound_queue, a_drain_fed_by_its_own_consumer_stops) {
         ++handed;
         q.push(0, 0, bytes{1});
     });
-    EXPECT_GE(handed, inbound_queue::max_drained);
-    EXPECT_LT(handed, 2 * inbound_queue::max_drained);
+    EXPECT_GE(handed, 3u);
+    EXPECT_LT(handed, inbound_queue::flood_least);
     EXPECT_EQ(q.size(), 1u);
     EXPECT_FALSE(q.push(0, 0, bytes{2}));
+}
+
+TEST(inbound_queue, a_flood_that_fills_each_pause_is_drained_up_to_the_bound) {
+    inbound_queue q;
+    q.push(0, 0, bytes{0});
+    std::size_t handed = 0, pushed = 1;
+    q.drain([&](const inbound_queue::message&) {
+        ++handed;
+        for (std::size_t k = 0; k < inbound_queue::flood_least && pushed < 4 * inbound_queue::max_drained;
+             ++k, ++pushed)
+            q.push(0, 0, bytes{1});
+    });
+    EXPECT_GE(handed, inbound_queue::max_drained);
+    EXPECT_EQ(q.size(), pushed - handed);
 }
 
 TEST(inbound_queue, discarding_keeps_the_rest_ahead_of_later_messages) {
