@@ -73,6 +73,15 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Both rows alike: 1, 2, 4 and 8 producers, with the range of the repetitions.
+void producer_counts(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics("min",
+                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max",
+                         [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 void bare_mutex_and_vector(benchmark::State& state) {
     const int producers = static_cast<int>(state.range(0));
     std::mutex mutex;
@@ -104,17 +113,7 @@ void bare_mutex_and_vector(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * messages_per_run);
 }
-BENCHMARK(bare_mutex_and_vector)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(bare_mutex_and_vector)->Apply(producer_counts);
 
 void inbound_to_outlet(benchmark::State& state) {
     const int producers = static_cast<int>(state.range(0));
@@ -152,16 +151,6 @@ void inbound_to_outlet(benchmark::State& state) {
     box.reset();
     midi::set_system(nullptr);
 }
-BENCHMARK(inbound_to_outlet)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+BENCHMARK(inbound_to_outlet)->Apply(producer_counts);
 
 } // namespace
