@@ -86,7 +86,9 @@ void bare_mutex_and_vector(benchmark::State& state) {
     const int producers = static_cast<int>(state.range(0));
     std::mutex mutex;
     std::vector<std::vector<int>> inbox;
-    producer_pool pool{producers, [&](int p) {
+    // What the producers only read is copied into them: the consumer's counters share the lines
+    // of this frame.
+    producer_pool pool{producers, [&mutex, &inbox, producers](int p) {
                            for (int k = p; k < messages_per_run; k += producers) {
                                std::vector<int> bytes(note_on.bytes.begin(), note_on.bytes.end());
                                std::lock_guard lock{mutex};
@@ -135,7 +137,7 @@ void inbound_to_outlet(benchmark::State& state) {
         generation = o.m_generation;
     }
 
-    producer_pool pool{producers, [&](int p) {
+    producer_pool pool{producers, [&o, producers, generation](int p) {
                            for (int k = p; k < messages_per_run; k += producers)
                                o.handle_incoming(k % inputs, note_on, generation);
                        }};
