@@ -47,7 +47,7 @@ public:
     bool push(std::int32_t device, std::uint32_t generation, std::span<const std::uint8_t> bytes);
 
     // Consumer: rearms the wake-up and hands each queued message to f in order, looking again
-    // while more arrive (in a flood, after a pause of a few µs), up to about max_drained messages. A message
+    // while more arrive (in a flood, after a short pause), up to about max_drained messages. A message
     // pushed once the drain has begun may be handed over by it or waits for the run its push asked for. f may
     // call discard_if or push. If f throws, the rest of that look is dropped and the queue goes on.
     template <class F>
@@ -57,9 +57,9 @@ public:
     static constexpr std::size_t max_drained = 4096;
     // In a flood, a look that takes fewer than flood_batch messages waits flood_pause before the
     // next, and the drain ends if that one takes fewer than flood_least.
-    static constexpr std::size_t flood_batch = 256;
-    static constexpr std::chrono::nanoseconds flood_pause{10000};
-    static constexpr std::size_t flood_least = 32;
+    static constexpr std::size_t flood_batch = 1024;
+    static constexpr std::chrono::nanoseconds flood_pause{20000};
+    static constexpr std::size_t flood_least = 64;
 
     // Consumer: drops the queued messages for which drop(message) is true, those of a run under way
     // included, keeping the others in their order ahead of anything queued later.
