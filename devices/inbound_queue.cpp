@@ -7,8 +7,9 @@
 namespace devices {
 namespace {
 
-// Each thread keeps to one lane, so producers on different threads rarely meet.
-std::size_t home_lane() {
+// Threads numbered as they first push, in the whole process: the first ones own a lane each for
+// good (in every queue), so a thread never meets another on its own lane.
+std::size_t thread_number() {
     static std::atomic<std::size_t> threads_seen{0};
     thread_local const std::size_t mine = threads_seen.fetch_add(1, std::memory_order_relaxed);
     return mine;
@@ -28,12 +29,13 @@ inbound_queue::~inbound_queue() {
 }
 
 bool inbound_queue::push(std::int32_t device, std::uint32_t generation, std::span<const std::uint8_t> bytes) {
-    const std::size_t index = acquire_lane();
+    bool held = false;
+    const std::size_t index = acquire_lane(held);
     lane& l = m_lanes[index];
     // Read once the lane is held, so that each lane's arrivals never go back.
     const std::uint64_t arrival = arrival_clock();
     append(l, arrival, device, generation, bytes);
-    l.busy.store(false, std::memory_order_release);
+    if (held) l.busy.store(false, std::memory_order_release);
     if (arrival_clock_is_coarse()) {
         while (arrival_clock() == arrival) {
         }
@@ -46,13 +48,17 @@ bool inbound_queue::push(std::int32_t device, std::uint32_t generation, std::spa
     return m_news.fetch_or(bit, std::memory_order_seq_cst) == 0;
 }
 
-std::size_t inbound_queue::acquire_lane() {
-    // Another lane when this thread's is held; more pushes at the same instant than lanes go
-    // round again.
-    for (std::size_t k = home_lane();; ++k) {
-        lane& l = m_lanes[k % lane_count];
+std::size_t inbound_queue::acquire_lane(bool& held) {
+    const std::size_t mine = thread_number();
+    if (mine < owned_lanes) return mine;
+    // A shared lane: another when this thread's is held; more pushes at the same instant than
+    // shared lanes go round again.
+    held = true;
+    for (std::size_t k = mine;; ++k) {
+        const std::size_t index = owned_lanes + k % (lane_count - owned_lanes);
+        lane& l = m_lanes[index];
         if (!l.busy.load(std::memory_order_relaxed) && !l.busy.exchange(true, std::memory_order_acquire))
-            return k % lane_count;
+            return index;
     }
 }
 

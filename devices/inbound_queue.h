@@ -7,9 +7,10 @@
 // the traffic. The consumer is whoever holds the object's work lock (the drain, close_all): one at
 // a time, on any thread.
 //
-// Producers share no cache line that they write: each push takes a lane of its own (its thread's,
-// unless another push holds that one), a single-producer ring that grows by a larger ring when it
-// is full. Each message carries its arrival time (arrival_clock.h), and the consumer merges the
+// Producers share no cache line that they write: each push takes a lane of its own, a
+// single-producer ring that grows by a larger ring when it is full. The first threads to push keep
+// a lane each for good, which they write with no atomic exchange; later ones share the rest, a
+// flag each. Each message carries its arrival time (arrival_clock.h), and the consumer merges the
 // lanes by it: each input's order is kept, and a message that arrived after another had been
 // queued comes after it, whatever their lanes, as when every message took one lock.
 #include "devices/arrival_clock.h"
@@ -105,8 +106,8 @@ private:
     // A line for what each side writes and the other reads, and one for what each keeps to itself:
     // a look by the consumer costs the producer only the line of its published count.
     struct alignas(64) lane {
-        // The producer's: only the holder of busy writes them.
-        std::atomic<bool> busy{false};
+        // The producer's: only the thread that owns the lane, or the holder of busy, writes them.
+        std::atomic<bool> busy{false}; // shared lanes only
         ring* writing = nullptr;
         std::uint64_t written = 0;
         std::uint64_t released_seen = 0; // the consumer's `released`, as last read
@@ -135,11 +136,14 @@ private:
     };
 
     static constexpr std::size_t lane_count = 64; // a bit each in m_news
+    // Lanes [0, owned_lanes) belong to the first threads that push, one each, in every queue.
+    static constexpr std::size_t owned_lanes = 48;
     static constexpr std::size_t first_ring_slots = 64;
 
-    // The index of a lane this push now holds.
-    std::size_t acquire_lane();
-    // The holder of l's busy flag: stores the message and publishes it.
+    // The index of a lane this push may write: its thread's own, or a shared one it now holds
+    // (then `held` is set, and the push clears its busy flag when done).
+    std::size_t acquire_lane(bool& held);
+    // The lane's writer: stores the message and publishes it.
     static void append(lane& l, std::uint64_t arrival, std::int32_t device, std::uint32_t generation,
                        std::span<const std::uint8_t> bytes);
     // Consumer: the ring holding message `number` of l, which has been published. reach() takes

@@ -15,9 +15,8 @@ using devices::inbound_queue;
 
 constexpr std::uint32_t never_stale = 0xFFFFFFFFu;
 
-TEST(inbound_queue_stress, many_producers_one_woken_consumer_nothing_lost_or_reordered) {
-    constexpr int producers = 6;
-    constexpr int per_producer = 20000;
+// Producers flood, each on a thread of its own, and the consumer drains when woken.
+void flood(int producers, int per_producer) {
     inbound_queue q;
     std::atomic<bool> wake{false};
     std::atomic<int> running{producers};
@@ -65,6 +64,15 @@ TEST(inbound_queue_stress, many_producers_one_woken_consumer_nothing_lost_or_reo
     EXPECT_TRUE(q.empty()); // every message left behind had asked for a wake-up
     for (int p = 0; p < producers; p += 2)
         EXPECT_EQ(received[p], per_producer) << "producer " << p;
+}
+
+TEST(inbound_queue_stress, many_producers_one_woken_consumer_nothing_lost_or_reordered) {
+    flood(6, 20000);
+}
+
+TEST(inbound_queue_stress, more_producer_threads_than_lanes_share_the_rest_and_lose_nothing) {
+    // Past the lanes kept for good, threads share the others, more of them than there are lanes.
+    flood(80, 2000);
 }
 
 TEST(inbound_queue_stress, messages_handed_between_threads_keep_their_order) {
